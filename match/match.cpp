@@ -1,0 +1,275 @@
+#include "match.h"
+
+#include <cmath>
+
+namespace poyonpa {
+
+namespace {
+
+constexpr Rgb kArenaPink = rgb(180, 150, 150);
+constexpr Rgb kArenaLine = rgb(200, 30, 0);
+constexpr Rgb kBarGreen = rgb(0, 255, 0);
+constexpr Rgb kBarBlack = rgb(0, 0, 0);
+
+constexpr int kStandardFaceSlot = 6;
+constexpr int kComputerFaceSlot = 7; // + level
+
+// Rounds a double to single precision and back: the game's Single values.
+double single(double v) { return static_cast<double>(static_cast<float>(v)); }
+
+} // namespace
+
+std::int16_t toInt16RoundHalfEven(double value)
+{
+    // Out of range saturates instead of failing: a body can only get that fast
+    // through a state set from outside, and a tick must always complete.
+    if (std::isnan(value))
+        return 0;
+    const double r = std::nearbyint(value); // default mode: halves to even
+    if (r > 32767.0)
+        return 32767;
+    if (r < -32768.0)
+        return -32768;
+    return static_cast<std::int16_t>(r);
+}
+
+void Match::Form_Load()
+{
+    urawaza = 0;
+    CompButukari = 10;
+    CompKasokuMinus = 0.7;
+    plyr = 2;
+    Cplevel = 1;
+    saisho();
+}
+
+void Match::putFaceOnPlayer1(int fromSlot)
+{
+    view_.copyPicture(fromSlot, 0);
+    view_.copyPicture(fromSlot, 2);
+}
+
+void Match::saisho()
+{
+    if (plyr == 1 && urawaza == 1)
+        putFaceOnPlayer1(kComputerFaceSlot + static_cast<int>(Cplevel));
+    else
+        putFaceOnPlayer1(kStandardFaceSlot);
+    powermax = 1000;
+    gameover = 0;
+    playing = 0;
+    view_.setBannerVisible(false);
+    view_.setTimerInterval(10);
+    kasoku[0] = 1.7;
+    kasoku[1] = 1.7;
+    x[0] = 0;
+    y[0] = 0;
+    oldx[0] = 1;
+    oldy[0] = 1;
+    x[1] = single(view_.boxWidth(Box::Arena) - 40.0);
+    y[1] = static_cast<double>(view_.boxHeight(Box::Arena)) - 40.0;
+    oldx[1] = x[1] + 1;
+    oldy[1] = y[1] + 1;
+    for (i = 0; i <= 1; ++i) {
+        vx[i] = 0;
+        vy[i] = 0;
+        power[i] = powermax;
+        view_.setSlotStretch(i, false);
+    }
+    haikei();
+    hyouji();
+}
+
+void Match::haikei()
+{
+    view_.fillBox(Box::Arena, 0, 0, view_.boxWidth(Box::Arena), view_.boxHeight(Box::Arena), kArenaPink);
+    const double w2 = view_.boxWidth(Box::Arena) / 2.0;
+    view_.outlineBox(Box::Arena, static_cast<float>(w2), 0, 0, view_.boxHeight(Box::Arena), kArenaLine);
+    const double cx = view_.boxWidth(Box::Arena) / 2.0;
+    const double cy = view_.boxHeight(Box::Arena) / 2.0;
+    view_.circle(Box::Arena, static_cast<float>(cx), static_cast<float>(cy), 100, kArenaLine);
+}
+
+void Match::timer1_timer()
+{
+    if (gameover == 1) {
+        itai(static_cast<std::int16_t>(1 - winner));
+        return;
+    }
+    keying();
+    shouhai();
+    for (i = 0; i <= 1; ++i) {
+        oldx[i] = x[i];
+        oldy[i] = y[i];
+        const double m = gameover == 0 ? 1 : 0;
+        x[i] = x[i] + vx[i] * m;
+        y[i] = y[i] + vy[i] * m;
+        view_.copyPicture(i + 2, i);
+
+        // Walls. Each test sees what the tests before it left, so a corner
+        // costs both components. The right and bottom lines are single
+        // precision: the bottom test even compares in single precision, so a
+        // body a hair past the line does not bounce yet.
+        if (x[i] > single(view_.boxWidth(Box::Arena) - 32.0)) {
+            vx[i] = -vx[i];
+            power[i] = power[i] - std::fabs(vx[i]);
+            x[i] = single(view_.boxWidth(Box::Arena) - 32.0);
+            itai(i);
+        }
+        if (x[i] < 0) {
+            vx[i] = -vx[i];
+            power[i] = power[i] - std::fabs(vx[i]);
+            x[i] = 0;
+            itai(i);
+        }
+        if (static_cast<float>(y[i]) > static_cast<float>(view_.boxHeight(Box::Arena) - 32.0f)) {
+            vy[i] = -vy[i];
+            power[i] = power[i] - std::fabs(vy[i]);
+            y[i] = static_cast<double>(view_.boxHeight(Box::Arena)) - 32.0;
+            itai(i);
+        }
+        if (y[i] < 0) {
+            vy[i] = -vy[i];
+            power[i] = power[i] - std::fabs(vy[i]);
+            y[i] = 0;
+            itai(i);
+        }
+    }
+    hyouji();
+    atari();
+}
+
+void Match::form_keydown(int code, int /*shift*/)
+{
+    // A code the table has no entry for (no keyboard sends one) changes no
+    // flag; the press still counts as a press.
+    if (code >= 0 && code <= kKeyCodeMax)
+        keyflag[static_cast<std::size_t>(code)] = 1;
+    playing = 1;
+}
+
+void Match::form_keyup(int code, int /*shift*/)
+{
+    if (code >= 0 && code <= kKeyCodeMax)
+        keyflag[static_cast<std::size_t>(code)] = 0;
+}
+
+void Match::keying()
+{
+    vx[1] = vx[1] + static_cast<double>(keyflag[vk::Right] - keyflag[vk::Left]) * kasoku[1];
+    vy[1] = vy[1] + static_cast<double>(keyflag[vk::Down] - keyflag[vk::Up]) * kasoku[1];
+    if (plyr == 2) {
+        vx[0] = vx[0] + static_cast<double>(keyflag[vk::D] - keyflag[vk::A]) * kasoku[0];
+        vy[0] = vy[0] + static_cast<double>(keyflag[vk::S] - keyflag[vk::W]) * kasoku[0];
+        return;
+    }
+    computerSteering();
+}
+
+void Match::shouhai()
+{
+    if (power[0] <= 0) {
+        winner = 1;
+        gameover = 1;
+    }
+    if (power[1] <= 0) {
+        winner = 0;
+        gameover = 1;
+    }
+    if (gameover == 1) {
+        view_.setSlotStretch(winner, true);
+        view_.setBannerVisible(true);
+        playing = 0;
+        view_.setSlotTop(winner, 100);
+        view_.setSlotLeft(winner, 100);
+        view_.setSlotHeight(winner, 100);
+        view_.setSlotWidth(winner, 100);
+    }
+}
+
+void Match::itai(std::int16_t n)
+{
+    // The computer's body never winces.
+    if (plyr == 2 || (plyr == 1 && n == 1))
+        view_.copyPicture(n + 4, n);
+}
+
+void Match::hyouji()
+{
+    for (i = 0; i <= 1; ++i) {
+        if (y[i] != oldy[i])
+            view_.setSlotTop(i, static_cast<float>(y[i]));
+        if (x[i] != oldx[i])
+            view_.setSlotLeft(i, static_cast<float>(x[i]));
+        const Box bar = powerBar(i);
+        const double w = view_.boxWidth(bar);
+        const float h = view_.boxHeight(bar);
+        const float len = static_cast<float>(power[i] * w / powermax);
+        view_.fillBox(bar, 0, 0, len, h, kBarGreen);
+        view_.fillBox(bar, len, 0, view_.boxWidth(bar), h, kBarBlack);
+    }
+}
+
+void Match::atari()
+{
+    if (!(std::fabs(x[0] - x[1]) < 32 && std::fabs(y[0] - y[1]) < 32))
+        return;
+    for (i = 0; i <= 1; ++i) {
+        power[1 - i] = power[1 - i] - std::sqrt(vx[i] * vx[i] + vy[i] * vy[i]);
+        x[i] = x[i] + vx[1 - i];
+        y[i] = y[i] + vy[1 - i];
+        itai(i);
+    }
+    // Body 1 gets body 0's vertical speed through a 16-bit integer, so it
+    // comes back whole-numbered. Kept: it is part of how a hit feels.
+    const double tempVx = vx[0];
+    vx[0] = vx[1];
+    vx[1] = tempVx;
+    const std::int16_t tempVy = toInt16RoundHalfEven(vy[0]);
+    vy[0] = vy[1];
+    vy[1] = tempVy;
+}
+
+void Match::restart_Click() { saisho(); }
+
+void Match::vscp_Click()
+{
+    plyr = 1;
+    saisho();
+}
+
+void Match::vsman_Click()
+{
+    plyr = 2;
+    saisho();
+}
+
+bool Match::tuyosa_Click() const { return playing != 1; }
+
+void Match::Command1_Click(int selected)
+{
+    for (int j = 0; j <= 2; ++j)
+        if (selected == j)
+            Cplevel = static_cast<std::int16_t>(j);
+    const double level = Cplevel;
+    if (level == 0) {
+        CompButukari = 30;
+        CompKasokuMinus = 1.2;
+    } else if (level == 1) {
+        CompButukari = 10;
+        CompKasokuMinus = 0.7;
+    } else if (level == 2) {
+        CompButukari = 18;
+        CompKasokuMinus = 0;
+    }
+    if (plyr == 1 && urawaza == 1)
+        putFaceOnPlayer1(kComputerFaceSlot + static_cast<int>(Cplevel));
+}
+
+void Match::Image1_DblClick(int index)
+{
+    if (index == 2)
+        urawaza = 1 - urawaza;
+}
+
+} // namespace poyonpa

@@ -1,0 +1,89 @@
+// The match: its state and every routine that runs on it. Plain C++, no
+// toolkit; it reaches the screen only through View.
+//
+// The state keeps the game's own names (romanised Japanese): plyr = play mode,
+// Cplevel = computer level, CompButukari = the computer's look-ahead,
+// CompKasokuMinus = what is taken off the computer's thrust, urawaza = secret
+// faces, kasoku = thrust, power, gameover, playing, winner.
+//
+// Numbers that the game stores as "whatever was assigned last" (integer or
+// floating) are doubles here: every sum on them is taken in double precision,
+// and a rounding to single precision happens only where the game asks for one.
+#pragma once
+
+#include "view.h"
+
+#include <array>
+#include <cstdint>
+
+namespace poyonpa {
+
+// Player 1's body (the computer in the one-player mode) and player 2's.
+inline constexpr int kBodyCount = 2;
+// Per-body arrays keep a third, unused entry as the game declares them.
+inline constexpr int kBodySlots = 3;
+inline constexpr int kKeyCodeMax = 500;
+
+namespace vk {
+inline constexpr int Left = 37, Up = 38, Right = 39, Down = 40;
+inline constexpr int A = 65, D = 68, S = 83, W = 87;
+} // namespace vk
+
+class Match {
+public:
+    explicit Match(View &view) : view_(view) {}
+
+    // Public settings, read and written by the level dialog too.
+    std::int16_t plyr = 0;       // 1: against the computer (body 0), 2: two players
+    double CompButukari = 0;     // look-ahead, in ticks, before walls
+    double CompKasokuMinus = 0;  // taken off the computer's thrust
+    double Cplevel = 0;          // computer level 0..2
+    double urawaza = 0;          // secret computer faces: 1 on, 0 off
+
+    std::array<double, kBodySlots> x{}, y{}, oldx{}, oldy{}, vx{}, vy{};
+    std::int16_t i = 0; // loop index shared by saisho, timer1_timer, hyouji, atari
+    std::array<std::int16_t, kKeyCodeMax + 1> keyflag{};
+    std::array<double, kBodySlots> power{};
+    std::int16_t powermax = 0;
+    std::array<double, kBodySlots> kasoku{};
+    double gameover = 0;
+    std::int16_t playing = 0;
+    std::int16_t winner = 0;
+
+    // Start-up defaults: two players, level 1, then the first reset. Hiding the
+    // main window and showing the splash is the windows' business.
+    void Form_Load();
+
+    void saisho();        // reset the match
+    void timer1_timer();  // one tick
+
+    void form_keydown(int code, int shift);
+    void form_keyup(int code, int shift);
+
+    void restart_Click();
+    void vscp_Click();
+    void vsman_Click();
+    // True when the level dialog may open (no key pressed since the last reset
+    // or match end); the caller shows it.
+    bool tuyosa_Click() const;
+    // The level dialog's OK with option `selected` chosen (-1: none).
+    void Command1_Click(int selected);
+    void Image1_DblClick(int index);
+
+private:
+    void haikei();
+    void keying();
+    void computerSteering();
+    void shouhai();
+    void itai(std::int16_t n);
+    void hyouji();
+    void atari();
+    void putFaceOnPlayer1(int fromSlot);
+
+    View &view_;
+};
+
+// The 16-bit temporary of the collision: nearest integer, halves to even.
+std::int16_t toInt16RoundHalfEven(double value);
+
+} // namespace poyonpa

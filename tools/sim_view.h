@@ -1,0 +1,55 @@
+// A view with no window: it remembers what the match handed it, so that the
+// runner can print it and the tests can check it.
+#pragma once
+
+#include "match/view.h"
+
+#include <array>
+#include <string_view>
+
+namespace poyonpa {
+
+// The pictures the face slots start with.
+enum class Picture : std::uint8_t { Red, Blue, RedHurt, BlueHurt, Pc0, Pc1, Pc2 };
+
+std::string_view pictureName(Picture picture);
+
+struct SlotState {
+    Picture picture = Picture::Red;
+    float left = 0, top = 0;
+    float width = 32, height = 32;
+    bool stretch = false;
+};
+
+class SimView final : public View {
+public:
+    SimView();
+
+    float arenaWidth = 705, arenaHeight = 433;
+    float barWidth = 233, barHeight = 33;
+
+    std::array<SlotState, kSlotCount> slots;
+    bool bannerVisible = false;
+    int timerInterval = 0;
+    // Length of the green part of each bar's last drawing.
+    std::array<float, 2> barLength{};
+
+    float boxWidth(Box box) const override { return box == Box::Arena ? arenaWidth : barWidth; }
+    float boxHeight(Box box) const override { return box == Box::Arena ? arenaHeight : barHeight; }
+    void copyPicture(int from, int to) override { slots[idx(to)].picture = slots[idx(from)].picture; }
+    void setSlotLeft(int slot, float left) override { slots[idx(slot)].left = left; }
+    void setSlotTop(int slot, float top) override { slots[idx(slot)].top = top; }
+    void setSlotWidth(int slot, float width) override { slots[idx(slot)].width = width; }
+    void setSlotHeight(int slot, float height) override { slots[idx(slot)].height = height; }
+    void setSlotStretch(int slot, bool on) override;
+    void setBannerVisible(bool visible) override { bannerVisible = visible; }
+    void fillBox(Box box, float x1, float y1, float x2, float y2, Rgb colour) override;
+    void outlineBox(Box, float, float, float, float, Rgb) override {}
+    void circle(Box, float, float, float, Rgb) override {}
+    void setTimerInterval(int milliseconds) override { timerInterval = milliseconds; }
+
+private:
+    static std::size_t idx(int slot) { return static_cast<std::size_t>(slot); }
+};
+
+} // namespace poyonpa
