@@ -1,0 +1,353 @@
+#include "form1.h"
+
+#include "face_slot.h"
+#include "fonts.h"
+#include "form2.h"
+#include "form3.h"
+#include "form4.h"
+#include "keymap.h"
+#include "picture_box.h"
+#include "vform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimerEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace poyonpa {
+
+namespace {
+
+struct SlotPlace {
+    const char *picture;
+    int left, top;
+    bool inArena, shown;
+};
+
+// Where each face slot sits and what it first shows.
+constexpr std::array<SlotPlace, kSlotCount> kSlots{{
+    {":/faces/red.xpm", 104, 80, true, true},
+    {":/faces/blue.xpm", 240, 96, true, true},
+    {":/faces/red.xpm", 32, 8, false, true},
+    {":/faces/blue.xpm", 400, 8, false, true},
+    {":/faces/redhurt.xpm", 32, 56, false, false},
+    {":/faces/bluehurt.xpm", 80, 56, false, false},
+    {":/faces/red.xpm", 360, 8, false, false},
+    {":/faces/pc0.xpm", 328, 8, false, false},
+    {":/faces/pc1.xpm", 312, 16, false, false},
+    {":/faces/pc2.xpm", 304, 24, false, false},
+}};
+
+// The match hands over places as floats; a window wants sane whole pixels.
+int toPixels(float v)
+{
+    if (!std::isfinite(v))
+        return v > 0 ? 1 << 20 : -(1 << 20);
+    return static_cast<int>(std::lround(std::clamp(v, -1.0e6f, 1.0e6f)));
+}
+
+QPixmap loadFace(const char *path)
+{
+    QPixmap pixmap(QString::fromLatin1(path));
+    if (pixmap.isNull()) {
+        // Never show an empty slot: a missing picture is a plain square.
+        pixmap = QPixmap(FaceSlot::kNaturalSize, FaceSlot::kNaturalSize);
+        pixmap.fill(Qt::magenta);
+    }
+    return pixmap;
+}
+
+} // namespace
+
+Form1::Form1()
+{
+    setWindowTitle(QStringLiteral("ぽよんぱ’９９"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    buildControls();
+    buildMenus();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Key preview: every key typed while this window is active comes here first.
+    qApp->installEventFilter(this);
+}
+
+Form1::~Form1()
+{
+    qApp->removeEventFilter(this);
+    // The side windows go with the main window.
+    for (QWidget *w : std::initializer_list<QWidget *>{form2_, form3_, form4_, vform_})
+        delete w;
+}
+
+void Form1::buildControls()
+{
+    auto *client = new QWidget(this);
+    client->setFixedSize(kClientWidth, kClientHeight);
+    client->setFocusPolicy(Qt::StrongFocus);
+    client->setAttribute(Qt::WA_InputMethodEnabled, false);
+    setCentralWidget(client);
+
+    picture1_ = new PictureBox(QRect(8, 56, 705, 433), Qt::black, client);
+    const QColor face = palette().color(QPalette::Button);
+    picture2_[0] = new PictureBox(QRect(80, 8, 233, 33), face, client);
+    picture2_[1] = new PictureBox(QRect(448, 8, 233, 33), face, client);
+
+    for (std::size_t s = 0; s < kSlots.size(); ++s) {
+        const SlotPlace &place = kSlots[s];
+        QWidget *parent = place.inArena ? picture1_->canvas() : client;
+        auto *slot = new FaceSlot(static_cast<int>(s), loadFace(place.picture), parent);
+        slot->move(place.left, place.top);
+        if (place.inArena)
+            slot->setStretch(true);
+        slot->setVisible(place.shown);
+        connect(slot, &FaceSlot::doubleClicked, this, &Form1::Image1_DblClick);
+        image1_[s] = slot;
+    }
+
+    label1_ = new QLabel(QStringLiteral("の勝ち！"), picture1_->canvas());
+    label1_->setGeometry(216, 104, 433, 129);
+    label1_->setFont(fonts::msPGothic(72));
+    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette bannerPalette = label1_->palette();
+    bannerPalette.setColor(QPalette::WindowText, Qt::white);
+    label1_->setPalette(bannerPalette);
+    label1_->setAttribute(Qt::WA_TranslucentBackground);
+    label1_->hide();
+}
+
+void Form1::buildMenus()
+{
+    struct Item {
+        const char *name;
+        QString caption;
+        void (Form1::*slot)();
+    };
+    auto addMenu = [this](const QString &title, std::initializer_list<Item> items) {
+        QMenu *menu = menuBar()->addMenu(title);
+        // A menu takes the keyboard: what is held now is released for the match.
+        connect(menu, &QMenu::aboutToShow, this, &Form1::releaseHeldKeys);
+        for (const Item &item : items) {
+            QAction *action = menu->addAction(item.caption);
+            action->setObjectName(QString::fromLatin1(item.name));
+            connect(action, &QAction::triggered, this, item.slot);
+        }
+    };
+    addMenu(QStringLiteral("ゲーム(&F)"), {{"restart", QStringLiteral("再スタート(&S)"), &Form1::restart_Click},
+                                           {"owari", QStringLiteral("終了(&X)"), &Form1::owari_Click}});
+    addMenu(QStringLiteral("プレーヤー(&P)"),
+            {{"vscp", QStringLiteral("１人用（対コンピュータ）(&C)"), &Form1::vscp_Click},
+             {"vsman", QStringLiteral("２人用(&M)"), &Form1::vsman_Click},
+             {"tuyosa", QStringLiteral("コンピュータレベル設定"), &Form1::tuyosa_Click}});
+    addMenu(QStringLiteral("ヘルプ(&H)"), {{"version", QStringLiteral("バージョン情報(&V)"), &Form1::version_Click},
+                                           {"rule", QStringLiteral("ルール(&R)"), &Form1::rule_Click}});
+}
+
+Form3 *Form1::splash() const { return form3_; }
+Form4 *Form1::levelDialog() const { return form4_; }
+Form2 *Form1::rulesWindow() const { return form2_; }
+vform *Form1::aboutBox() const { return vform_; }
+
+QAction *Form1::action(const char *name) const
+{
+    return menuBar()->findChild<QAction *>(QString::fromLatin1(name));
+}
+
+void Form1::Form_Load()
+{
+    hide();
+    form3_ = new Form3();
+    connect(form3_, &Form3::timeUp, this, &Form1::showCentred);
+    form3_->show();
+    match_.Form_Load();
+}
+
+void Form1::showCentred()
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), sizeHint());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+    activateWindow();
+    centralWidget()->setFocus();
+}
+
+PictureBox *Form1::box(Box b) const
+{
+    switch (b) {
+    case Box::Arena: return picture1_;
+    case Box::PowerBar0: return picture2_[0];
+    case Box::PowerBar1: return picture2_[1];
+    }
+    return picture1_;
+}
+
+float Form1::boxWidth(Box b) const { return static_cast<float>(box(b)->width()); }
+float Form1::boxHeight(Box b) const { return static_cast<float>(box(b)->height()); }
+
+void Form1::copyPicture(int from, int to) { slot(to)->setPicture(slot(from)->picture()); }
+
+void Form1::setSlotLeft(int s, float left) { slot(s)->move(toPixels(left), slot(s)->y()); }
+void Form1::setSlotTop(int s, float top) { slot(s)->move(slot(s)->x(), toPixels(top)); }
+
+void Form1::setSlotWidth(int s, float width)
+{
+    slot(s)->resize(std::max(0, toPixels(width)), slot(s)->height());
+}
+
+void Form1::setSlotHeight(int s, float height)
+{
+    slot(s)->resize(slot(s)->width(), std::max(0, toPixels(height)));
+}
+
+void Form1::setSlotStretch(int s, bool on) { slot(s)->setStretch(on); }
+void Form1::setBannerVisible(bool visible) { label1_->setVisible(visible); }
+
+void Form1::fillBox(Box b, float x1, float y1, float x2, float y2, Rgb colour)
+{
+    box(b)->fillBox(x1, y1, x2, y2, colour);
+}
+
+void Form1::outlineBox(Box b, float x, float y, float dx, float dy, Rgb colour)
+{
+    box(b)->outlineBox(x, y, dx, dy, colour);
+}
+
+void Form1::circle(Box b, float cx, float cy, float radius, Rgb colour)
+{
+    box(b)->circle(cx, cy, radius, colour);
+}
+
+void Form1::setTimerInterval(int milliseconds)
+{
+    // Every reset sets the same interval again; the tick keeps its rhythm.
+    if (milliseconds == interval_ && (milliseconds <= 0 || timer1_.isActive()))
+        return;
+    interval_ = milliseconds;
+    timer1_.stop();
+    if (milliseconds <= 0)
+        return;
+    clock_.start();
+    nextTickNs_ = qint64(milliseconds) * 1'000'000;
+    timer1_.start(milliseconds, Qt::PreciseTimer, this);
+}
+
+void Form1::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != timer1_.timerId()) {
+        QMainWindow::timerEvent(event);
+        return;
+    }
+    // Run the ticks the clock says are due, so that late timer events do not
+    // slow the game down. A tolerance of a millisecond keeps an event that
+    // comes a hair early from being skipped and doubled up on the next one.
+    const qint64 period = qint64(interval_) * 1'000'000;
+    const qint64 now = clock_.nsecsElapsed() + 1'000'000;
+    for (int n = 0; n < kMaxTicksPerEvent && now >= nextTickNs_ && timer1_.isActive(); ++n) {
+        match_.timer1_timer();
+        ++ticksRun_;
+        nextTickNs_ += period;
+    }
+    if (now >= nextTickNs_)
+        nextTickNs_ = now + period; // too far behind: let the backlog go
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return QMainWindow::eventFilter(watched, event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+
+    auto *key = static_cast<QKeyEvent *>(event);
+    const int code = virtualKeyFor(*key);
+    if (type == QEvent::KeyPress) {
+        match_.form_keydown(code, 0);
+    } else if (!key->isAutoRepeat()) {
+        // X11 and Wayland repeat a held key as release/press pairs; only the
+        // real release lets go.
+        match_.form_keyup(code, 0);
+    }
+    // Keys are the players': none moves focus about the window. Alt combos
+    // still reach the menu bar, which sees them as shortcuts first.
+    return true;
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        releaseHeldKeys();
+    QMainWindow::changeEvent(event);
+}
+
+void Form1::releaseHeldKeys()
+{
+    // A key let go while another window has the keyboard never sends us its
+    // release; treat losing the keyboard as letting go of everything.
+    for (int code = 0; code <= kKeyCodeMax; ++code)
+        if (match_.keyflag[static_cast<std::size_t>(code)] != 0)
+            match_.form_keyup(code, 0);
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    owari_Click();
+}
+
+void Form1::restart_Click() { match_.restart_Click(); }
+
+void Form1::owari_Click()
+{
+    // Quit ends the program at once; the side windows go with this one.
+    QApplication::quit();
+}
+
+void Form1::vscp_Click() { match_.vscp_Click(); }
+void Form1::vsman_Click() { match_.vsman_Click(); }
+
+void Form1::tuyosa_Click()
+{
+    if (!match_.tuyosa_Click())
+        return;
+    if (!form4_) {
+        form4_ = new Form4();
+        connect(form4_, &Form4::confirmed, this, [this](int selected) { match_.Command1_Click(selected); });
+    }
+    form4_->show();
+    form4_->raise();
+    form4_->activateWindow();
+}
+
+void Form1::version_Click()
+{
+    if (!vform_)
+        vform_ = new vform();
+    vform_->show();
+    vform_->raise();
+    vform_->activateWindow();
+}
+
+void Form1::rule_Click()
+{
+    if (!form2_)
+        form2_ = new Form2();
+    form2_->show();
+    form2_->raise();
+    form2_->activateWindow();
+}
+
+void Form1::Image1_DblClick(int index) { match_.Image1_DblClick(index); }
+
+} // namespace poyonpa

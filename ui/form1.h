@@ -1,0 +1,109 @@
+// The main window: arena, power bars, face slots, banner, menu bar and the
+// tick. It shows the match and feeds it events; the rules live in Match.
+#pragma once
+
+#include "match/match.h"
+
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+
+class QLabel;
+class QAction;
+class QMenu;
+
+namespace poyonpa {
+
+class PictureBox;
+class FaceSlot;
+class Form2;
+class Form3;
+class Form4;
+class vform;
+
+class Form1 final : public QMainWindow, public View {
+    Q_OBJECT
+public:
+    static constexpr int kClientWidth = 721, kClientHeight = 490;
+    // A stalled machine catches up at most this many ticks at once.
+    static constexpr int kMaxTicksPerEvent = 5;
+
+    Form1();
+    ~Form1() override;
+
+    // Start-up: hide this window, show the splash, set up the first match.
+    void Form_Load();
+
+    Match &match() { return match_; }
+    PictureBox *arena() const { return picture1_; }
+    PictureBox *powerBar(int body) const { return picture2_[static_cast<std::size_t>(body)]; }
+    FaceSlot *slot(int index) const { return image1_[static_cast<std::size_t>(index)]; }
+    QLabel *banner() const { return label1_; }
+    QWidget *client() const { return centralWidget(); }
+    Form3 *splash() const;
+    Form4 *levelDialog() const;
+    Form2 *rulesWindow() const;
+    vform *aboutBox() const;
+    QAction *action(const char *name) const;
+    long long ticksRun() const { return ticksRun_; }
+
+    // View
+    float boxWidth(Box box) const override;
+    float boxHeight(Box box) const override;
+    void copyPicture(int from, int to) override;
+    void setSlotLeft(int slot, float left) override;
+    void setSlotTop(int slot, float top) override;
+    void setSlotWidth(int slot, float width) override;
+    void setSlotHeight(int slot, float height) override;
+    void setSlotStretch(int slot, bool on) override;
+    void setBannerVisible(bool visible) override;
+    void fillBox(Box box, float x1, float y1, float x2, float y2, Rgb colour) override;
+    void outlineBox(Box box, float x, float y, float dx, float dy, Rgb colour) override;
+    void circle(Box box, float cx, float cy, float radius, Rgb colour) override;
+    void setTimerInterval(int milliseconds) override;
+
+public slots:
+    void restart_Click();
+    void owari_Click();
+    void vscp_Click();
+    void vsman_Click();
+    void tuyosa_Click();
+    void version_Click();
+    void rule_Click();
+    void Image1_DblClick(int index);
+    void showCentred();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    PictureBox *box(Box b) const;
+    void releaseHeldKeys();
+
+    Match match_{*this};
+    PictureBox *picture1_ = nullptr;
+    std::array<PictureBox *, 2> picture2_{};
+    std::array<FaceSlot *, kSlotCount> image1_{};
+    QLabel *label1_ = nullptr;
+
+    QBasicTimer timer1_;
+    QElapsedTimer clock_;
+    int interval_ = 0;
+    qint64 nextTickNs_ = 0;
+    long long ticksRun_ = 0;
+
+    QPointer<Form3> form3_;
+    QPointer<Form4> form4_;
+    QPointer<Form2> form2_;
+    QPointer<vform> vform_;
+};
+
+} // namespace poyonpa

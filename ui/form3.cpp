@@ -1,0 +1,48 @@
+#include "form3.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QTimerEvent>
+
+namespace poyonpa {
+
+Form3::Form3(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), picture_(QStringLiteral(":/splash/splash.png"))
+{
+    setWindowTitle(QStringLiteral("Form3"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(kWidth, kHeight);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect r(QPoint(0, 0), size());
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+    timer1_.start(kShowMs, this);
+}
+
+void Form3::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (picture_.isNull())
+        p.fillRect(rect(), Qt::white);
+    else
+        p.drawPixmap(rect(), picture_);
+}
+
+void Form3::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == timer1_.timerId())
+        timer1_timer();
+    else
+        QWidget::timerEvent(event);
+}
+
+void Form3::timer1_timer()
+{
+    timer1_.stop();
+    emit timeUp();
+    close();
+}
+
+} // namespace poyonpa

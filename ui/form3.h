@@ -1,0 +1,33 @@
+// The splash: the title picture, alone on the screen for 1600 ms while the
+// first match is already ticking behind it.
+#pragma once
+
+#include <QBasicTimer>
+#include <QWidget>
+
+namespace poyonpa {
+
+class Form3 final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 312, kHeight = 213;
+    static constexpr int kShowMs = 1600;
+
+    explicit Form3(QWidget *parent = nullptr);
+
+signals:
+    // Time to show the main window; the splash closes itself right after.
+    void timeUp();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    void timer1_timer();
+
+    QBasicTimer timer1_;
+    QPixmap picture_;
+};
+
+} // namespace poyonpa

@@ -1,0 +1,108 @@
+#include "picture_box.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace poyonpa {
+
+namespace {
+
+QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+// Drawing coordinates arrive as floats from the match, whatever their size;
+// keep them to a range that integer pixel arithmetic survives.
+int pixel(float v)
+{
+    if (!std::isfinite(v))
+        return v > 0 ? 1 << 20 : -(1 << 20);
+    return static_cast<int>(std::lround(std::clamp(v, -1.0e6f, 1.0e6f)));
+}
+
+class Canvas final : public QWidget {
+public:
+    Canvas(const QImage &image, QWidget *parent) : QWidget(parent), image_(image) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.drawImage(0, 0, image_);
+    }
+
+private:
+    const QImage &image_;
+};
+
+} // namespace
+
+PictureBox::PictureBox(const QRect &outer, QColor background, QWidget *parent)
+    : QWidget(parent),
+      image_(outer.width() - 2 * kBorder, outer.height() - 2 * kBorder, QImage::Format_RGB32)
+{
+    setGeometry(outer);
+    image_.fill(background);
+    canvas_ = new Canvas(image_, this);
+    canvas_->setGeometry(kBorder, kBorder, image_.width(), image_.height());
+    setFocusPolicy(Qt::NoFocus);
+    canvas_->setFocusPolicy(Qt::NoFocus);
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    // A classic sunken edge: dark above and left, light below and right.
+    QPainter p(this);
+    const int w = width(), h = height();
+    const QColor shadow = palette().color(QPalette::Dark);
+    const QColor darkShadow = palette().color(QPalette::Shadow);
+    const QColor light = palette().color(QPalette::Midlight);
+    const QColor highlight = palette().color(QPalette::Light);
+    p.setPen(shadow);
+    p.drawLine(0, 0, w - 2, 0);
+    p.drawLine(0, 0, 0, h - 2);
+    p.setPen(darkShadow);
+    p.drawLine(1, 1, w - 3, 1);
+    p.drawLine(1, 1, 1, h - 3);
+    p.setPen(highlight);
+    p.drawLine(0, h - 1, w - 1, h - 1);
+    p.drawLine(w - 1, 0, w - 1, h - 1);
+    p.setPen(light);
+    p.drawLine(1, h - 2, w - 2, h - 2);
+    p.drawLine(w - 2, 1, w - 2, h - 2);
+}
+
+void PictureBox::fillBox(float x1, float y1, float x2, float y2, Rgb colour)
+{
+    const int left = pixel(std::min(x1, x2)), right = pixel(std::max(x1, x2));
+    const int top = pixel(std::min(y1, y2)), bottom = pixel(std::max(y1, y2));
+    const QRect box = QRect(QPoint(left, top), QPoint(right, bottom)).intersected(image_.rect());
+    if (box.isEmpty())
+        return;
+    QPainter p(&image_);
+    p.fillRect(box, toQColor(colour));
+    canvas_->update(box);
+}
+
+void PictureBox::outlineBox(float x, float y, float dx, float dy, Rgb colour)
+{
+    const QPoint a(pixel(x), pixel(y)), b(pixel(x + dx), pixel(y + dy));
+    QPainter p(&image_);
+    p.setPen(toQColor(colour));
+    if (a.x() == b.x() || a.y() == b.y())
+        p.drawLine(a, b);
+    else
+        p.drawRect(QRect(a, b).normalized().adjusted(0, 0, -1, -1));
+    canvas_->update();
+}
+
+void PictureBox::circle(float cx, float cy, float radius, Rgb colour)
+{
+    QPainter p(&image_);
+    p.setPen(toQColor(colour));
+    const int r = pixel(radius);
+    p.drawEllipse(QPoint(pixel(cx), pixel(cy)), r, r);
+    canvas_->update();
+}
+
+} // namespace poyonpa
