@@ -1,0 +1,428 @@
+// The main window as a player meets it: layout, menus, keys, tick, splash.
+#include "face_slot.h"
+#include "fonts.h"
+#include "form1.h"
+#include "form2.h"
+#include "form3.h"
+#include "form4.h"
+#include "vform.h"
+#include "keymap.h"
+#include "picture_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+#include <memory>
+
+using namespace poyonpa;
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Form1> window;
+
+    // A loaded main window, shown at once and with its tick stopped, so that
+    // a test drives the ticks itself.
+    Form1 &loaded()
+    {
+        window = std::make_unique<Form1>();
+        window->Form_Load();
+        window->setTimerInterval(0);
+        window->showCentred();
+        if (Form3 *splash = window->splash())
+            splash->close();
+        return *window;
+    }
+
+    static void sendKey(QWidget *to, QEvent::Type type, Qt::Key key, bool autoRepeat = false)
+    {
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(to, &event);
+    }
+
+private slots:
+    void initTestCase() { fonts::install(); }
+    void cleanup() { window.reset(); }
+
+    void clientAreaIsFixed()
+    {
+        Form1 &w = loaded();
+        QCOMPARE(w.client()->size(), QSize(721, 490));
+        QCOMPARE(w.windowTitle(), QStringLiteral("ぽよんぱ’９９"));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        // The client area starts right under the menu bar.
+        QCOMPARE(w.client()->y(), w.menuBar()->height());
+    }
+
+    void controlGeometry_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("Picture1") << "Picture1" << QRect(8, 56, 705, 433);
+        QTest::newRow("Picture2(0)") << "Picture2(0)" << QRect(80, 8, 233, 33);
+        QTest::newRow("Picture2(1)") << "Picture2(1)" << QRect(448, 8, 233, 33);
+        QTest::newRow("Label1 in the arena") << "Label1" << QRect(216, 104, 433, 129);
+        QTest::newRow("Image1(2)") << "Image1(2)" << QRect(32, 8, 32, 32);
+        QTest::newRow("Image1(3)") << "Image1(3)" << QRect(400, 8, 32, 32);
+        QTest::newRow("Image1(4)") << "Image1(4)" << QRect(32, 56, 32, 32);
+        QTest::newRow("Image1(5)") << "Image1(5)" << QRect(80, 56, 32, 32);
+        QTest::newRow("Image1(6)") << "Image1(6)" << QRect(360, 8, 32, 32);
+        QTest::newRow("Image1(7)") << "Image1(7)" << QRect(328, 8, 32, 32);
+        QTest::newRow("Image1(8)") << "Image1(8)" << QRect(312, 16, 32, 32);
+        QTest::newRow("Image1(9)") << "Image1(9)" << QRect(304, 24, 32, 32);
+        // The reset places the bodies, counted from inside the arena's border.
+        QTest::newRow("Image1(0) body 0") << "Image1(0)" << QRect(0, 0, 32, 32);
+        QTest::newRow("Image1(1) body 1") << "Image1(1)" << QRect(665, 393, 32, 32);
+    }
+
+    void controlGeometry()
+    {
+        QFETCH(QString, control);
+        QFETCH(QRect, geometry);
+        Form1 &w = loaded();
+        QWidget *widget = nullptr;
+        if (control == "Picture1")
+            widget = w.arena();
+        else if (control == "Picture2(0)")
+            widget = w.powerBar(0);
+        else if (control == "Picture2(1)")
+            widget = w.powerBar(1);
+        else if (control == "Label1")
+            widget = w.banner();
+        else
+            widget = w.slot(control.mid(7, 1).toInt());
+        QCOMPARE(widget->geometry(), geometry);
+    }
+
+    void arenaChildrenCountFromInsideTheBorder()
+    {
+        Form1 &w = loaded();
+        QCOMPARE(w.arena()->canvas()->geometry(), QRect(2, 2, 701, 429));
+        QCOMPARE(w.slot(0)->parentWidget(), w.arena()->canvas());
+        QCOMPARE(w.banner()->parentWidget(), w.arena()->canvas());
+        // Against the right wall a body shows 28 of its 32 columns.
+        w.setSlotLeft(1, 705 - 32);
+        const QRect visible = w.slot(1)->geometry().intersected(w.arena()->canvas()->rect());
+        QCOMPARE(visible.width(), 28);
+    }
+
+    void visibleSlots()
+    {
+        Form1 &w = loaded();
+        for (int s = 0; s < kSlotCount; ++s)
+            QCOMPARE(w.slot(s)->isVisible(), s <= 3);
+        QVERIFY(!w.banner()->isVisible());
+    }
+
+    void arenaIsDrawn()
+    {
+        Form1 &w = loaded();
+        const QImage &arena = w.arena()->drawing();
+        QCOMPARE(arena.size(), QSize(701, 429));
+        QCOMPARE(QColor(arena.pixel(10, 10)), QColor(180, 150, 150));
+        // The centre line at W / 2 = 352.5 and the circle of radius 100
+        // around the centre, half pixels rounded up.
+        QCOMPARE(QColor(arena.pixel(353, 10)), QColor(200, 30, 0));
+        QCOMPARE(QColor(arena.pixel(353, 428)), QColor(200, 30, 0));
+        QCOMPARE(QColor(arena.pixel(352, 10)), QColor(180, 150, 150));
+        QCOMPARE(QColor(arena.pixel(353 + 100, 217)), QColor(200, 30, 0));
+        const QImage &bar = w.powerBar(0)->drawing();
+        QCOMPARE(QColor(bar.pixel(0, 0)), QColor(0, 255, 0));
+        QCOMPARE(QColor(bar.pixel(bar.width() - 1, bar.height() - 1)), QColor(0, 255, 0));
+    }
+
+    void powerBarShowsLoss()
+    {
+        Form1 &w = loaded();
+        w.match().power[1] = 500;
+        w.match().timer1_timer();
+        const QImage &bar = w.powerBar(1)->drawing();
+        // 500 of 1000 on a 233-wide box: green up to 116.5, black after.
+        QCOMPARE(QColor(bar.pixel(100, 10)), QColor(0, 255, 0));
+        QCOMPARE(QColor(bar.pixel(130, 10)), QColor(0, 0, 0));
+    }
+
+    void menuCaptions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("restart") << "restart" << QStringLiteral("再スタート(&S)");
+        QTest::newRow("owari") << "owari" << QStringLiteral("終了(&X)");
+        QTest::newRow("vscp") << "vscp" << QStringLiteral("１人用（対コンピュータ）(&C)");
+        QTest::newRow("vsman") << "vsman" << QStringLiteral("２人用(&M)");
+        QTest::newRow("tuyosa") << "tuyosa" << QStringLiteral("コンピュータレベル設定");
+        QTest::newRow("version") << "version" << QStringLiteral("バージョン情報(&V)");
+        QTest::newRow("rule") << "rule" << QStringLiteral("ルール(&R)");
+    }
+
+    void menuCaptions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        Form1 &w = loaded();
+        QAction *action = w.action(name.toLatin1().constData());
+        QVERIFY(action);
+        QCOMPARE(action->text(), caption);
+        QVERIFY(action->shortcut().isEmpty());
+        QVERIFY(!action->isCheckable());
+    }
+
+    void menuTitles()
+    {
+        Form1 &w = loaded();
+        const QList<QAction *> menus = w.menuBar()->actions();
+        QCOMPARE(menus.size(), 3);
+        QCOMPARE(menus[0]->text(), QStringLiteral("ゲーム(&F)"));
+        QCOMPARE(menus[1]->text(), QStringLiteral("プレーヤー(&P)"));
+        QCOMPARE(menus[2]->text(), QStringLiteral("ヘルプ(&H)"));
+    }
+
+    void restartResetsTheMatch()
+    {
+        Form1 &w = loaded();
+        Match &m = w.match();
+        m.x[0] = 300;
+        m.vx[0] = 4;
+        m.power[0] = 10;
+        w.action("restart")->trigger();
+        QCOMPARE(m.x[0], 0.0);
+        QCOMPARE(m.vx[0], 0.0);
+        QCOMPARE(m.power[0], 1000.0);
+        QCOMPARE(w.slot(0)->pos(), QPoint(0, 0));
+    }
+
+    void playerMenuSwitchesModes()
+    {
+        Form1 &w = loaded();
+        w.action("vscp")->trigger();
+        QCOMPARE(int(w.match().plyr), 1);
+        w.action("vsman")->trigger();
+        QCOMPARE(int(w.match().plyr), 2);
+    }
+
+    void levelMenuIsBlockedOncePlaying()
+    {
+        Form1 &w = loaded();
+        sendKey(w.client(), QEvent::KeyPress, Qt::Key_Shift);
+        w.action("tuyosa")->trigger();
+        QVERIFY(!w.levelDialog());
+        w.action("restart")->trigger();
+        w.action("tuyosa")->trigger();
+        QVERIFY(w.levelDialog());
+        QVERIFY(w.levelDialog()->isVisible());
+    }
+
+    void sideWindowsOpenOnce_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("rules") << "rule";
+        QTest::newRow("about") << "version";
+    }
+
+    void sideWindowsOpenOnce()
+    {
+        QFETCH(QString, name);
+        Form1 &w = loaded();
+        auto opened = [&]() -> QWidget * {
+            return name == "rule" ? static_cast<QWidget *>(w.rulesWindow()) : static_cast<QWidget *>(w.aboutBox());
+        };
+        w.action(name.toLatin1().constData())->trigger();
+        QWidget *first = opened();
+        QVERIFY(first && first->isVisible());
+        w.action(name.toLatin1().constData())->trigger();
+        QCOMPARE(opened(), first);
+        QCOMPARE(QApplication::topLevelWidgets().count(first), 1);
+    }
+
+    void keysReachTheTable_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("code");
+        QTest::newRow("left") << int(Qt::Key_Left) << 37;
+        QTest::newRow("up") << int(Qt::Key_Up) << 38;
+        QTest::newRow("right") << int(Qt::Key_Right) << 39;
+        QTest::newRow("down") << int(Qt::Key_Down) << 40;
+        QTest::newRow("W") << int(Qt::Key_W) << 87;
+        QTest::newRow("A") << int(Qt::Key_A) << 65;
+        QTest::newRow("S") << int(Qt::Key_S) << 83;
+        QTest::newRow("D") << int(Qt::Key_D) << 68;
+        QTest::newRow("Z") << int(Qt::Key_Z) << 90;
+        QTest::newRow("5") << int(Qt::Key_5) << 53;
+        QTest::newRow("shift") << int(Qt::Key_Shift) << 16;
+        QTest::newRow("ctrl") << int(Qt::Key_Control) << 17;
+        QTest::newRow("enter") << int(Qt::Key_Return) << 13;
+        QTest::newRow("space") << int(Qt::Key_Space) << 32;
+        QTest::newRow("esc") << int(Qt::Key_Escape) << 27;
+        QTest::newRow("tab") << int(Qt::Key_Tab) << 9;
+    }
+
+    void keysReachTheTable()
+    {
+        QFETCH(int, key);
+        QFETCH(int, code);
+        Form1 &w = loaded();
+        QCOMPARE(virtualKeyFor(key, false), code);
+        QCOMPARE(int(w.match().playing), 0);
+        QTest::keyPress(w.client(), Qt::Key(key));
+        QCOMPARE(int(w.match().keyflag[std::size_t(code)]), 1);
+        QCOMPARE(int(w.match().playing), 1);
+        QTest::keyRelease(w.client(), Qt::Key(key));
+        QCOMPARE(int(w.match().keyflag[std::size_t(code)]), 0);
+    }
+
+    void keypadDigitsHaveTheirOwnCodes()
+    {
+        QCOMPARE(virtualKeyFor(Qt::Key_0, true), 96);
+        QCOMPARE(virtualKeyFor(Qt::Key_9, true), 105);
+        QCOMPARE(virtualKeyFor(Qt::Key_Plus, true), 107);
+        QCOMPARE(virtualKeyFor(Qt::Key_Plus, false), 187);
+    }
+
+    // Every key press counts as play, even a key with no code of its own.
+    void unmappedKeyStillSetsPlaying()
+    {
+        Form1 &w = loaded();
+        const auto before = w.match().keyflag;
+        QCOMPARE(virtualKeyFor(Qt::Key_LaunchMail, false), -1);
+        sendKey(w.client(), QEvent::KeyPress, Qt::Key_LaunchMail);
+        QCOMPARE(int(w.match().playing), 1);
+        QVERIFY(w.match().keyflag == before);
+    }
+
+    // Auto-repeat comes as release/press pairs; the key must stay held.
+    void autoRepeatNeverReleasesAHeldKey()
+    {
+        Form1 &w = loaded();
+        w.match().x[1] = 300; // room to speed up without meeting a wall
+        sendKey(w.client(), QEvent::KeyPress, Qt::Key_Right);
+        for (int n = 0; n < 3; ++n) {
+            sendKey(w.client(), QEvent::KeyRelease, Qt::Key_Right, true);
+            w.match().timer1_timer();
+            QCOMPARE(int(w.match().keyflag[vk::Right]), 1);
+            sendKey(w.client(), QEvent::KeyPress, Qt::Key_Right, true);
+        }
+        // Three ticks, each with the key held.
+        QCOMPARE(w.match().vx[1], 1.7 + 1.7 + 1.7);
+        sendKey(w.client(), QEvent::KeyRelease, Qt::Key_Right);
+        QCOMPARE(int(w.match().keyflag[vk::Right]), 0);
+    }
+
+    void keysFromAnyChildReachTheMatch()
+    {
+        Form1 &w = loaded();
+        sendKey(w.slot(2), QEvent::KeyPress, Qt::Key_Up);
+        QCOMPARE(int(w.match().keyflag[vk::Up]), 1);
+        sendKey(w.arena(), QEvent::KeyRelease, Qt::Key_Up);
+        QCOMPARE(int(w.match().keyflag[vk::Up]), 0);
+    }
+
+    // A key let go while another window has the keyboard would stay held.
+    void heldKeysReleasedWhenFocusIsLost()
+    {
+        Form1 &w = loaded();
+        QApplication::setActiveWindow(&w);
+        QTRY_VERIFY(w.isActiveWindow());
+        sendKey(w.client(), QEvent::KeyPress, Qt::Key_Down);
+        sendKey(w.client(), QEvent::KeyPress, Qt::Key_A);
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QTRY_VERIFY(!w.isActiveWindow());
+        QCOMPARE(int(w.match().keyflag[vk::Down]), 0);
+        QCOMPARE(int(w.match().keyflag[vk::A]), 0);
+        // Back again, the next key event picks the key up.
+        QApplication::setActiveWindow(&w);
+        QTRY_VERIFY(w.isActiveWindow());
+        sendKey(w.client(), QEvent::KeyPress, Qt::Key_Down, true);
+        QCOMPARE(int(w.match().keyflag[vk::Down]), 1);
+    }
+
+    void openingAMenuReleasesHeldKeys()
+    {
+        Form1 &w = loaded();
+        sendKey(w.client(), QEvent::KeyPress, Qt::Key_Left);
+        QMenu *game = w.menuBar()->actions().first()->menu();
+        emit game->aboutToShow();
+        QCOMPARE(int(w.match().keyflag[vk::Left]), 0);
+    }
+
+    void nothingTakesFocusFromTheClient()
+    {
+        Form1 &w = loaded();
+        const auto children = w.client()->findChildren<QWidget *>();
+        for (QWidget *child : children)
+            QCOMPARE(child->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!w.client()->testAttribute(Qt::WA_InputMethodEnabled));
+    }
+
+    void matchEndShowsWinnerAndRestartHidesIt()
+    {
+        Form1 &w = loaded();
+        w.match().power[0] = 0;
+        w.match().timer1_timer();
+        QVERIFY(w.banner()->isVisible());
+        QCOMPARE(w.slot(1)->geometry(), QRect(100, 100, 100, 100));
+        QVERIFY(w.slot(1)->stretch());
+        // The enlarged face is the blue face, scaled without smoothing.
+        const QImage shown = w.slot(1)->grab().toImage();
+        QCOMPARE(shown.size(), QSize(100, 100));
+        w.match().timer1_timer();
+        QCOMPARE(w.slot(0)->picture().cacheKey(), w.slot(4)->picture().cacheKey());
+
+        w.action("restart")->trigger();
+        QVERIFY(!w.banner()->isVisible());
+        QCOMPARE(w.slot(1)->geometry(), QRect(665, 393, 32, 32));
+        QVERIFY(!w.slot(1)->stretch());
+    }
+
+    void bannerFont()
+    {
+        Form1 &w = loaded();
+        QCOMPARE(w.banner()->text(), QStringLiteral("の勝ち！"));
+        QCOMPARE(w.banner()->font().pixelSize(), 96);
+        QCOMPARE(w.banner()->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QVERIFY(QFontInfo(w.banner()->font()).exactMatch() || !fonts::japaneseFamily().isEmpty());
+    }
+
+    void doubleClickOnPlayerOneIconTogglesSecretFaces()
+    {
+        Form1 &w = loaded();
+        QTest::mouseDClick(w.slot(2), Qt::LeftButton);
+        QCOMPARE(w.match().urawaza, 1.0);
+        QTest::mouseDClick(w.slot(3), Qt::LeftButton);
+        QCOMPARE(w.match().urawaza, 1.0);
+    }
+
+    void splashFirstThenMainWindowWhileTicking()
+    {
+        window = std::make_unique<Form1>();
+        QElapsedTimer clock;
+        clock.start();
+        window->Form_Load();
+        QPointer<Form3> splash = window->splash();
+        QVERIFY(splash);
+        QVERIFY(splash->isVisible());
+        QCOMPARE(splash->size(), QSize(312, 213));
+        QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(!window->isVisible());
+        // The first match ticks behind the splash.
+        QTRY_VERIFY(window->ticksRun() > 0);
+        QVERIFY(!window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 5000);
+        QVERIFY(clock.elapsed() >= 1600);
+        QTRY_VERIFY(splash.isNull());
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "test_form1.moc"
