@@ -144,11 +144,11 @@ std::string ScriptRunner::traceLine() const
         s += ' ';
         s += kFaceKeys[f];
         s += '=';
-        s += pictureName(view_.slots[f].picture);
+        s += pictureName(view_.faceSlots[f].picture);
     }
     s += view_.bannerVisible ? " ban=1" : " ban=0";
-    appendSlot(s, "i0", view_.slots[0]);
-    appendSlot(s, "i1", view_.slots[1]);
+    appendSlot(s, "i0", view_.faceSlots[0]);
+    appendSlot(s, "i1", view_.faceSlots[1]);
     appendField(s, "bar0", view_.barLength[0]);
     appendField(s, "bar1", view_.barLength[1]);
     return s;

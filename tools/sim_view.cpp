@@ -22,15 +22,15 @@ SimView::SimView()
     constexpr std::array<Picture, kSlotCount> pictures{Picture::Red, Picture::Blue, Picture::Red,
                                                        Picture::Blue, Picture::RedHurt, Picture::BlueHurt,
                                                        Picture::Red, Picture::Pc0, Picture::Pc1, Picture::Pc2};
-    for (std::size_t s = 0; s < slots.size(); ++s)
-        slots[s].picture = pictures[s];
-    slots[0].left = 104, slots[0].top = 80, slots[0].stretch = true;
-    slots[1].left = 240, slots[1].top = 96, slots[1].stretch = true;
+    for (std::size_t s = 0; s < faceSlots.size(); ++s)
+        faceSlots[s].picture = pictures[s];
+    faceSlots[0].left = 104, faceSlots[0].top = 80, faceSlots[0].stretch = true;
+    faceSlots[1].left = 240, faceSlots[1].top = 96, faceSlots[1].stretch = true;
 }
 
 void SimView::setSlotStretch(int slot, bool on)
 {
-    SlotState &s = slots[idx(slot)];
+    SlotState &s = faceSlots[idx(slot)];
     s.stretch = on;
     if (!on)
         s.width = s.height = 32;

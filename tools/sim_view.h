@@ -28,7 +28,7 @@ public:
     float arenaWidth = 705, arenaHeight = 433;
     float barWidth = 233, barHeight = 33;
 
-    std::array<SlotState, kSlotCount> slots;
+    std::array<SlotState, kSlotCount> faceSlots;
     bool bannerVisible = false;
     int timerInterval = 0;
     // Length of the green part of each bar's last drawing.
@@ -36,11 +36,11 @@ public:
 
     float boxWidth(Box box) const override { return box == Box::Arena ? arenaWidth : barWidth; }
     float boxHeight(Box box) const override { return box == Box::Arena ? arenaHeight : barHeight; }
-    void copyPicture(int from, int to) override { slots[idx(to)].picture = slots[idx(from)].picture; }
-    void setSlotLeft(int slot, float left) override { slots[idx(slot)].left = left; }
-    void setSlotTop(int slot, float top) override { slots[idx(slot)].top = top; }
-    void setSlotWidth(int slot, float width) override { slots[idx(slot)].width = width; }
-    void setSlotHeight(int slot, float height) override { slots[idx(slot)].height = height; }
+    void copyPicture(int from, int to) override { faceSlots[idx(to)].picture = faceSlots[idx(from)].picture; }
+    void setSlotLeft(int slot, float left) override { faceSlots[idx(slot)].left = left; }
+    void setSlotTop(int slot, float top) override { faceSlots[idx(slot)].top = top; }
+    void setSlotWidth(int slot, float width) override { faceSlots[idx(slot)].width = width; }
+    void setSlotHeight(int slot, float height) override { faceSlots[idx(slot)].height = height; }
     void setSlotStretch(int slot, bool on) override;
     void setBannerVisible(bool visible) override { bannerVisible = visible; }
     void fillBox(Box box, float x1, float y1, float x2, float y2, Rgb colour) override;

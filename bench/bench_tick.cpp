@@ -1,0 +1,184 @@
+// How long one tick of a running match takes, whether it touches the heap,
+// and how fast the headless runner replays a long script.
+#include "match/match.h"
+#include "script_runner.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+// Every allocation in this program passes through the counter in
+// allocation_counter.cpp.
+std::uint64_t allocationCount();
+
+namespace {
+
+using namespace poyonpa;
+
+// The window as cheap as a window can be: sizes of the shipped layout, and
+// every drawing and placing thrown away.
+class NullView final : public View {
+public:
+    float boxWidth(Box box) const override { return box == Box::Arena ? 705.f : 233.f; }
+    float boxHeight(Box box) const override { return box == Box::Arena ? 433.f : 33.f; }
+    void copyPicture(int, int) override {}
+    void setSlotLeft(int, float) override {}
+    void setSlotTop(int, float) override {}
+    void setSlotWidth(int, float) override {}
+    void setSlotHeight(int, float) override {}
+    void setSlotStretch(int, bool) override {}
+    void setBannerVisible(bool) override {}
+    void fillBox(Box, float, float, float, float, Rgb) override {}
+    void outlineBox(Box, float, float, float, float, Rgb) override {}
+    void circle(Box, float, float, float, Rgb) override {}
+    void setTimerInterval(int) override {}
+};
+
+// Keys the two players hold through a match; each match takes the next set.
+// With these the bodies cross the arena, bounce off every wall and meet.
+constexpr std::array<std::array<int, 4>, 4> kKeyPlans{{
+    {vk::A, vk::S, vk::Left, 0},
+    {vk::D, vk::S, vk::Right, 0},
+    {vk::D, vk::S, vk::Right, vk::Up},
+    {vk::D, vk::S, vk::Left, 0},
+}};
+
+void startMatch(Match &match, std::size_t plan)
+{
+    for (int code = 0; code <= kKeyCodeMax; ++code)
+        match.form_keyup(code, 0);
+    match.restart_Click();
+    for (int code : kKeyPlans[plan % kKeyPlans.size()])
+        if (code)
+            match.form_keydown(code, 0);
+}
+
+// Counts what happens in the matches the benchmark plays: wall bounces come
+// before the power bars are drawn in a tick, hits after.
+class EventCountingView final : public View {
+public:
+    std::uint64_t bounces = 0, hits = 0;
+    float boxWidth(Box box) const override { return box == Box::Arena ? 705.f : 233.f; }
+    float boxHeight(Box box) const override { return box == Box::Arena ? 433.f : 33.f; }
+    void copyPicture(int from, int) override
+    {
+        if (from == 4 && afterBars_)
+            ++hits; // body 0's hurt face from a hit; body 1's follows it
+        else if ((from == 4 || from == 5) && !afterBars_)
+            ++bounces;
+        else if (from == 2)
+            afterBars_ = false; // a new tick's move
+    }
+    void setSlotLeft(int, float) override {}
+    void setSlotTop(int, float) override {}
+    void setSlotWidth(int, float) override {}
+    void setSlotHeight(int, float) override {}
+    void setSlotStretch(int, bool) override {}
+    void setBannerVisible(bool) override {}
+    void fillBox(Box box, float, float, float, float, Rgb) override { afterBars_ = box == Box::PowerBar1; }
+    void outlineBox(Box, float, float, float, float, Rgb) override {}
+    void circle(Box, float, float, float, Rgb) override {}
+    void setTimerInterval(int) override {}
+
+private:
+    bool afterBars_ = false;
+};
+
+void BM_Tick(benchmark::State &state)
+{
+    NullView view;
+    Match match(view);
+    match.Form_Load();
+    std::size_t plan = 0;
+    startMatch(match, plan);
+
+    std::uint64_t matches = 0;
+    const std::uint64_t allocationsBefore = allocationCount();
+    for (auto _ : state) {
+        match.timer1_timer();
+        if (match.gameover == 1) {
+            // Only running-match ticks are timed.
+            state.PauseTiming();
+            startMatch(match, ++plan);
+            ++matches;
+            state.ResumeTiming();
+        }
+    }
+    const std::uint64_t allocations = allocationCount() - allocationsBefore;
+
+    // The same matches again, outside the timing, to show what the ticks did.
+    EventCountingView counter;
+    Match replay(counter);
+    replay.Form_Load();
+    startMatch(replay, 0);
+    const auto ticks = static_cast<std::uint64_t>(state.iterations());
+    std::size_t replayPlan = 0;
+    for (std::uint64_t t = 0; t < ticks; ++t) {
+        replay.timer1_timer();
+        if (replay.gameover == 1)
+            startMatch(replay, ++replayPlan);
+    }
+
+    state.counters["allocs/tick"] = benchmark::Counter(static_cast<double>(allocations),
+                                                       benchmark::Counter::kAvgIterations);
+    state.counters["bounces/tick"] =
+        benchmark::Counter(static_cast<double>(counter.bounces), benchmark::Counter::kAvgIterations);
+    state.counters["hits/tick"] =
+        benchmark::Counter(static_cast<double>(counter.hits), benchmark::Counter::kAvgIterations);
+    state.counters["matches"] = static_cast<double>(matches);
+}
+BENCHMARK(BM_Tick);
+
+// A long replay through the runner: matches of held keys, each cut short by
+// Restart, 100000 ticks in all. Arg 1 prints only the last line (--quiet),
+// arg 0 the whole trace, into a stream that is thrown away.
+std::string longScript(int ticks)
+{
+    std::string s;
+    const char *const rounds[] = {
+        "down 83\ndown 37\ntick 12\nup 83\ndown 68\ntick 40\ndown 87\ndown 40\ntick 198\n",
+        "down 68\ndown 83\ndown 39\ntick 250\n",
+        "down 65\ndown 83\ndown 37\ntick 250\n",
+        "vscp\ndown 37\ndown 38\ntick 30\nup 38\ntick 220\nvsman\n",
+    };
+    for (int done = 0, r = 0; done < ticks; done += 250, ++r) {
+        s += rounds[r % 4];
+        s += "up 37\nup 38\nup 39\nup 40\nup 65\nup 68\nup 83\nup 87\nrestart\n";
+    }
+    return s;
+}
+
+class NullBuffer final : public std::streambuf {
+protected:
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char *, std::streamsize n) override { return n; }
+};
+
+void BM_RunnerReplay(benchmark::State &state)
+{
+    const bool quiet = state.range(0) != 0;
+    constexpr int kTicks = 100000;
+    const std::string script = longScript(kTicks);
+    NullBuffer sink;
+    std::ostream out(&sink);
+    std::ostringstream err;
+    const std::uint64_t allocationsBefore = allocationCount();
+    for (auto _ : state) {
+        std::istringstream in(script);
+        if (poyonpa::runScript(in, out, err, quiet) != 0)
+            state.SkipWithError("the script was refused");
+    }
+    const std::uint64_t allocations = allocationCount() - allocationsBefore;
+    state.counters["allocs/tick"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations() * kTicks);
+    state.SetItemsProcessed(state.iterations() * kTicks);
+    state.SetLabel(quiet ? "quiet, ticks" : "full trace, ticks");
+}
+BENCHMARK(BM_RunnerReplay)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
