@@ -1,0 +1,387 @@
+// The rules window: its frame, its five labels, and where their lines start
+// whatever the font.
+#include "fitted_label.h"
+#include "fonts.h"
+#include "form2.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QImage>
+#include <QPointer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace poyonpa;
+
+namespace {
+
+// The texts as typed, piece by piece; a filler is a run of blanks that ends
+// the line it is on.
+struct Piece {
+    QString text;
+    bool filler = false;
+};
+using Pieces = QList<Piece>;
+
+Piece words(const QString &s) { return {s, false}; }
+Piece blanks(char16_t c, int n) { return {QString(n, QChar(c)), true}; }
+constexpr char16_t kIdeographic = u'\u3000';
+
+QString joined(const Pieces &pieces)
+{
+    QString s;
+    for (const Piece &p : pieces)
+        s += p.text;
+    return s;
+}
+
+// Offsets of the pieces that follow a filler run: each must start a line.
+QList<int> piecesAfterFillers(const Pieces &pieces)
+{
+    QList<int> offsets;
+    int at = 0;
+    bool afterFiller = false;
+    for (const Piece &p : pieces) {
+        if (afterFiller && !p.filler)
+            offsets.append(at);
+        at += int(p.text.size());
+        afterFiller = p.filler;
+    }
+    return offsets;
+}
+
+const Pieces kHeading{words(QStringLiteral("ぽよんぱの遊び方"))};
+const Pieces kMainRules{words(QStringLiteral(
+    "基本ルール・・・・二人同時対戦ゲームです。お互いの体を加速しぶつけあいます。ぶつかるときは勢いの良いほうが相手にダメ"
+    "ージをあたえます。また、反動で壁にぶつかってもダメージをうけます。パワーのなくなったほうが負けです。"))};
+const Pieces kControls{
+    words(QStringLiteral("操作方法")),
+    blanks(kIdeographic, 35),
+    words(QStringLiteral("プレーヤー１（最初左上にいる）・・・・上下左右＝W,S,A,D")),
+    blanks(u' ', 5),
+    blanks(kIdeographic, 3),
+    words(QStringLiteral("プレーヤー２（右下）・・・・・・・・・・・・・上下左右＝\u2191\u2193\u2190\u2192")),
+    blanks(kIdeographic, 5),
+    words(QStringLiteral(
+        "となります。W,S,A,Dとはキーボードの文字に対応しています。矢印はキーボードのカーソルキーをあらわします。")),
+    blanks(kIdeographic, 11),
+    words(QStringLiteral("（対コンピュータのときはプレーヤー１がコンピュータです）")),
+    blanks(kIdeographic, 8),
+};
+const Pieces kTip{
+    words(QStringLiteral("コツ・・・・操作の感覚をつかんだら、壁にあたらないようにうまく操作してください。")),
+    blanks(kIdeographic, 7),
+};
+
+// Index -1 is Label1, 0 to 3 are Label2(0) to Label2(3).
+FittedLabel *label(const Form2 &form, int index) { return index < 0 ? form.Label1() : form.Label2(index); }
+
+Pieces expectedPieces(const Form2 &form, int index)
+{
+    switch (index) {
+    case -1: return kHeading;
+    case 0: return kMainRules;
+    case 1: return kControls;
+    case 2: return kTip;
+    default: {
+        // The credit's wording is ours to choose; it is one piece and the filler.
+        const QString text = form.Label2(3)->text();
+        return {words(text.chopped(7)), blanks(kIdeographic, 7)};
+    }
+    }
+}
+
+// The pixel of the painted label that differs most from its background.
+QColor strongestInk(QWidget *w, const QColor &background)
+{
+    const QImage image = w->grab().toImage();
+    QColor best = background;
+    int bestDistance = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int d = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                          std::abs(c.blue() - background.blue());
+            if (d > bestDistance) {
+                bestDistance = d;
+                best = c;
+            }
+        }
+    return best;
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// System colours unlike any fixed one, so that following the system and
+// keeping a fixed colour can be told apart.
+class UnusualSystemColours {
+public:
+    UnusualSystemColours() : saved_(QApplication::palette())
+    {
+        QPalette p = saved_;
+        p.setColor(QPalette::Button, QColor(200, 224, 200));
+        p.setColor(QPalette::ButtonText, QColor(0, 0, 160));
+        p.setColor(QPalette::Window, QColor(240, 200, 200)); // not the button face
+        QApplication::setPalette(p);
+    }
+    ~UnusualSystemColours() { QApplication::setPalette(saved_); }
+
+private:
+    QPalette saved_;
+};
+
+} // namespace
+
+class TestForm2 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void window();
+    void closingDestroysIt();
+
+    void labels_data();
+    void labels();
+    void texts_data();
+    void texts();
+
+    void lineStarts_data();
+    void lineStarts();
+    void installedFontKeepsItsSize_data();
+    void installedFontKeepsItsSize();
+};
+
+void TestForm2::initTestCase() { fonts::install(); }
+
+void TestForm2::window()
+{
+    Form2 form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("ぽよんぱの説明"));
+    QVERIFY(form.isWindow());
+    QCOMPARE(form.parentWidget(), nullptr);
+    // A plain top-level window gets its own taskbar button; tools and
+    // dialogs may not.
+    QCOMPARE(form.windowType(), Qt::Window);
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(form.testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(form.minimumSize(), QSize(351, 273));
+    QCOMPARE(form.maximumSize(), QSize(351, 273));
+
+    const UnusualSystemColours colours;
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.size(), QSize(351, 273));
+    QVERIFY2(!form.testAttribute(Qt::WA_Moved), "the system, not the window, chooses where it opens");
+
+    // Button face, where no label covers it.
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    QCOMPARE(form.grab().toImage().pixelColor(345, 30), face);
+    QCOMPARE(form.findChildren<QWidget *>().size(), 5);
+}
+
+void TestForm2::closingDestroysIt()
+{
+    QPointer<Form2> form = new Form2;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(form->close());
+    QTRY_VERIFY(form.isNull());
+}
+
+void TestForm2::labels_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QColor>("colour"); // invalid: the system's button text
+    QTest::addColumn<bool>("ownFont");
+
+    QTest::newRow("Label1") << -1 << QRect(8, 8, 281, 17) << QColor(192, 0, 0) << true;
+    QTest::newRow("Label2(0)") << 0 << QRect(8, 40, 329, 57) << QColor() << false;
+    QTest::newRow("Label2(1)") << 1 << QRect(8, 112, 329, 73) << QColor() << false;
+    QTest::newRow("Label2(2)") << 2 << QRect(8, 200, 329, 25) << QColor() << false;
+    QTest::newRow("Label2(3)") << 3 << QRect(8, 240, 289, 17) << QColor(255, 255, 255) << false;
+}
+
+void TestForm2::labels()
+{
+    QFETCH(int, index);
+    QFETCH(QRect, geometry);
+    QFETCH(QColor, colour);
+    QFETCH(bool, ownFont);
+
+    const UnusualSystemColours colours;
+    Form2 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    FittedLabel *l = label(form, index);
+    QVERIFY(l);
+    QCOMPARE(l->geometry(), geometry);
+
+    const QPalette system = QApplication::palette();
+    const QColor face = system.color(QPalette::Button);
+    const QColor ink = colour.isValid() ? colour : system.color(QPalette::ButtonText);
+    // Painted, not merely set: the strongest pixel is the text colour, the
+    // corner (past the text's end) the button face.
+    QCOMPARE(l->grab().toImage().pixelColor(l->width() - 2, l->height() - 2), face);
+    const QColor strongest = strongestInk(l, face);
+    QVERIFY2(near(strongest, ink, 40), qPrintable(QStringLiteral("strongest ink %1, expected %2")
+                                                      .arg(strongest.name(), ink.name())));
+
+    if (ownFont) {
+        const QFont font = l->font();
+        QCOMPARE(font.families().value(0), fonts::msPGothicName());
+        QCOMPARE(QFontInfo(font).pixelSize(), 16); // 12 points
+        QVERIFY(!font.bold());
+        QVERIFY(!font.italic());
+        if (!fonts::japaneseFamily().isEmpty())
+            QCOMPARE(QFontInfo(font).family(), fonts::japaneseFamily());
+    } else {
+        QVERIFY2(!l->testAttribute(Qt::WA_SetFont), "the window's default font, not one of its own");
+        QCOMPARE(l->font(), QApplication::font());
+    }
+}
+
+void TestForm2::texts_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("Label1") << -1;
+    QTest::newRow("Label2(0) main rules") << 0;
+    QTest::newRow("Label2(1) controls") << 1;
+    QTest::newRow("Label2(2) tip") << 2;
+    QTest::newRow("Label2(3) credit") << 3;
+}
+
+void TestForm2::texts()
+{
+    QFETCH(int, index);
+    Form2 form;
+    const QString text = label(form, index)->text();
+
+    QCOMPARE(text, joined(expectedPieces(form, index)));
+    QVERIFY(!text.contains(u'\n') && !text.contains(u'\r') && !text.contains(QChar::LineSeparator));
+    if (index == 1)
+        QCOMPARE(text.size(), 217);
+    if (index == 3) {
+        QVERIFY(text.endsWith(QString(7, QChar(kIdeographic))));
+        QVERIFY(!text.chopped(7).trimmed().isEmpty());
+        QVERIFY(!text.chopped(7).contains(QChar(kIdeographic)));
+    }
+}
+
+void TestForm2::lineStarts_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QFont>("font"); // default-constructed: leave the label's own
+
+    auto sized = [](const QString &family, int px) {
+        QFont f(family);
+        f.setPixelSize(px);
+        return f;
+    };
+    const QList<QPair<const char *, QFont>> fonts{
+        {"as built", QFont()},
+        {"gothic 16px", sized(QStringLiteral("IPAPGothic"), 16)},
+        {"gothic 9px", sized(QStringLiteral("IPAPGothic"), 9)},
+        {"fixed-pitch gothic 12px", sized(QStringLiteral("IPAGothic"), 12)},
+        {"mincho 13px", sized(QStringLiteral("IPAMincho"), 13)},
+        {"mincho 8px", sized(QStringLiteral("IPAMincho"), 8)},
+        {"Latin font with fallback 12px", sized(QStringLiteral("DejaVu Sans"), 12)},
+        {"Latin font 20px", sized(QStringLiteral("DejaVu Sans"), 20)},
+        {"fallback font 11px", sized(QStringLiteral("Droid Sans Fallback"), 11)},
+    };
+    const QList<QPair<const char *, int>> labels{{"Label1", -1},   {"Label2(0)", 0}, {"Label2(1)", 1},
+                                                 {"Label2(2)", 2}, {"Label2(3)", 3}};
+    for (const auto &[fontName, font] : fonts)
+        for (const auto &[labelName, index] : labels)
+            QTest::addRow("%s, %s", labelName, fontName) << index << font;
+}
+
+void TestForm2::lineStarts()
+{
+    QFETCH(int, index);
+    QFETCH(QFont, font);
+
+    Form2 form;
+    FittedLabel *l = label(form, index);
+    if (font != QFont())
+        l->setFont(font);
+    const QString text = l->text();
+    const QList<FittedLabel::Line> lines = l->lines();
+    const QList<int> starts = l->lineStarts();
+
+    // The lines cover the text from its first character to its last, in order.
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.first().start, 0);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        QCOMPARE(lines[i].start, lines[i - 1].start + lines[i - 1].length);
+    QCOMPARE(lines.last().start + lines.last().length, text.size());
+    QCOMPARE(starts.size(), lines.size());
+
+    QStringList startList;
+    for (int start : starts)
+        startList.append(QString::number(start));
+    for (int offset : piecesAfterFillers(expectedPieces(form, index)))
+        QVERIFY2(starts.contains(offset), qPrintable(QStringLiteral("no line starts at %1 (\"%2\"); starts: %3")
+                                                          .arg(offset)
+                                                          .arg(text.mid(offset, 6), startList.join(u' '))));
+
+    // Whole inside the label: no line wider, the last line's bottom not lower.
+    for (const FittedLabel::Line &line : lines)
+        QVERIFY2(line.width <= l->width(), qPrintable(QStringLiteral("line at %1 is %2 px wide in %3")
+                                                          .arg(line.start)
+                                                          .arg(line.width)
+                                                          .arg(l->width())));
+    QVERIFY2(l->textBottom() <= l->height(),
+             qPrintable(QStringLiteral("bottom %1 in a label %2 high").arg(l->textBottom()).arg(l->height())));
+    QVERIFY(QFontInfo(l->fittedFont()).pixelSize() <= QFontInfo(l->font()).pixelSize());
+}
+
+void TestForm2::installedFontKeepsItsSize_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("lineCount");
+    QTest::newRow("Label1") << -1 << 1;
+    QTest::newRow("Label2(0)") << 0 << 4;
+    QTest::newRow("Label2(1)") << 1 << 6;
+    QTest::newRow("Label2(2)") << 2 << 2;
+    QTest::newRow("Label2(3)") << 3 << 1;
+}
+
+void TestForm2::installedFontKeepsItsSize()
+{
+    // The label heights hold lines of the 12-pixel gothic the game installs;
+    // with it nothing needs to shrink.
+    const QString family = fonts::japaneseFamily();
+    if (family != QStringLiteral("IPAPGothic") && family != fonts::msPGothicName())
+        QSKIP("the game's gothic is not installed here");
+
+    QFETCH(int, index);
+    QFETCH(int, lineCount);
+    Form2 form;
+    FittedLabel *l = label(form, index);
+    QCOMPARE(l->lines().size(), lineCount);
+    QCOMPARE(QFontInfo(l->fittedFont()).pixelSize(), QFontInfo(l->font()).pixelSize());
+    if (index == 1) {
+        // Heading word, player 1, player 2, explanation over two lines, note.
+        const QList<int> starts = l->lineStarts();
+        const QList<int> forced = piecesAfterFillers(kControls);
+        QCOMPARE(starts.mid(0, 3), (QList<int>{0, forced[0], forced[1]}));
+        QCOMPARE(starts[3], forced[2]);
+        QVERIFY(starts[4] > forced[2] && starts[4] < forced[3]);
+        QCOMPARE(starts[5], forced[3]);
+    }
+}
+
+QTEST_MAIN(TestForm2)
+#include "test_form2.moc"

@@ -1,0 +1,95 @@
+#include "vform.h"
+
+#include "fitted_label.h"
+#include "sysinfo.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace poyonpa {
+
+namespace {
+
+QPixmap programIcon()
+{
+    QPixmap icon(QStringLiteral(":/icon/poyonpa.xpm"));
+    if (icon.isNull()) // built without the pictures: whatever icon the application has
+        icon = QApplication::windowIcon().pixmap(32, 32);
+    return icon;
+}
+
+FittedLabel *makeLabel(QWidget *parent, const char *name, const QRect &rect, const QString &text,
+                       const QList<int> &breaksAfter = {})
+{
+    auto *label = new FittedLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(rect);
+    label->setText(text, breaksAfter);
+    return label;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QRect &rect, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(rect);
+    return button;
+}
+
+} // namespace
+
+// Qt::Tool is the one window type that every platform shows without a
+// taskbar button (a tool window on Windows, skip-taskbar on X11) while
+// leaving the box unowned by the main window; its caption may be slimmer.
+vform::vform(Launcher launcher, QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      launcher_(launcher ? std::move(launcher) : Launcher([this] { StartSysInfo(this); }))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    // On a top-level widget the geometry is the client area's: this puts the
+    // client corner, not the frame's, at the fixed spot.
+    setGeometry(kClientLeft, kClientTop, kClientWidth, kClientHeight);
+    setFixedSize(kClientWidth, kClientHeight);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+
+    picIcon_ = new QLabel(this);
+    picIcon_->setObjectName(QStringLiteral("picIcon"));
+    picIcon_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    picIcon_->setAlignment(Qt::AlignCenter);
+    picIcon_->setPixmap(programIcon());
+    picIcon_->setGeometry(16, 16, 36, 36);
+    picIcon_->setFocusPolicy(Qt::StrongFocus);
+
+    lblTitle_ = makeLabel(this, "lblTitle", QRect(72, 24, 155, 16), QStringLiteral("ぽよんぱ for Windows95,98"));
+    lblTitle_->setTextColor(Qt::black);
+    lblVersion_ = makeLabel(this, "lblVersion", QRect(70, 52, 123, 15), QStringLiteral("ﾊﾞｰｼﾞｮﾝ\u30001.00"));
+    const QString creditFirstLine = QStringLiteral("このゲームはフリーソフトです。");
+    lblDescription_ = makeLabel(this, "lblDescription", QRect(70, 75, 203, 30),
+                                creditFirstLine + QStringLiteral("作者：ぽよんぱ工房（1999年）"),
+                                {int(creditFirstLine.size())});
+    lblDescription_->setTextColor(Qt::black);
+
+    cmdOK_ = makeButton(this, "cmdOK", QRect(264, 136, 87, 23), QStringLiteral("OK"));
+    cmdSysInfo_ = makeButton(this, "cmdSysInfo", QRect(264, 168, 87, 23), QStringLiteral("ｼｽﾃﾑ情報(&S)..."));
+    // Enter presses OK unless System Info has the focus; Esc closes the box
+    // from anywhere (QDialog's reject).
+    cmdOK_->setDefault(true);
+    connect(cmdOK_, &QPushButton::clicked, this, &vform::cmdOK_Click);
+    connect(cmdSysInfo_, &QPushButton::clicked, this, &vform::cmdSysInfo_Click);
+
+    setTabOrder(cmdOK_, picIcon_);
+    setTabOrder(picIcon_, cmdSysInfo_);
+    cmdOK_->setFocus();
+}
+
+void vform::cmdOK_Click() { accept(); }
+
+void vform::cmdSysInfo_Click() { launcher_(); }
+
+} // namespace poyonpa
