@@ -18,7 +18,8 @@ Form3::Form3(QWidget *parent)
         r.moveCenter(screen->availableGeometry().center());
         move(r.topLeft());
     }
-    timer1_.start(kShowMs, this);
+    // A coarse timer may fire up to 5 % early; the splash stays its full time.
+    timer1_.start(kShowMs, Qt::PreciseTimer, this);
 }
 
 void Form3::paintEvent(QPaintEvent *)
