@@ -403,6 +403,30 @@ private slots:
         QCOMPARE(w.match().urawaza, 1.0);
     }
 
+    // Late timer events must not slow the game, and a stalled machine must
+    // not get a burst of ticks when it wakes.
+    void tickFollowsTheClock()
+    {
+        window = std::make_unique<Form1>();
+        window->Form_Load(); // interval 10 ms: the first tick is due at 10 ms
+        struct Step {
+            double nowMs;
+            int ticks;
+        };
+        const Step steps[] = {
+            {5, 0},     // not yet due
+            {9.5, 1},   // a hair early still counts
+            {12, 0},    // the next is due at 20
+            {45, 3},    // a late event runs 20, 30 and 40
+            {1000, 5},  // long stall: a handful, the rest is dropped
+            {1005, 0},  // ... and the rhythm restarts from there
+            {1011, 1},
+        };
+        for (const Step &step : steps)
+            QCOMPARE(window->runDueTicks(qint64(step.nowMs * 1e6)), step.ticks);
+        QCOMPARE(window->ticksRun(), 10);
+    }
+
     void splashFirstThenMainWindowWhileTicking()
     {
         window = std::make_unique<Form1>();

@@ -247,18 +247,26 @@ void Form1::timerEvent(QTimerEvent *event)
         QMainWindow::timerEvent(event);
         return;
     }
+    runDueTicks(clock_.nsecsElapsed());
+}
+
+int Form1::runDueTicks(qint64 nowNs)
+{
     // Run the ticks the clock says are due, so that late timer events do not
-    // slow the game down. A tolerance of a millisecond keeps an event that
-    // comes a hair early from being skipped and doubled up on the next one.
+    // slow the game down. A millisecond of slack keeps an event that comes a
+    // hair early from being skipped and doubled up on the next one.
     const qint64 period = qint64(interval_) * 1'000'000;
-    const qint64 now = clock_.nsecsElapsed() + 1'000'000;
-    for (int n = 0; n < kMaxTicksPerEvent && now >= nextTickNs_ && timer1_.isActive(); ++n) {
+    const qint64 now = nowNs + 1'000'000;
+    int ran = 0;
+    while (ran < kMaxTicksPerEvent && now >= nextTickNs_ && timer1_.isActive()) {
         match_.timer1_timer();
         ++ticksRun_;
+        ++ran;
         nextTickNs_ += period;
     }
     if (now >= nextTickNs_)
         nextTickNs_ = now + period; // too far behind: let the backlog go
+    return ran;
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)

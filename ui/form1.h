@@ -49,6 +49,9 @@ public:
     vform *aboutBox() const;
     QAction *action(const char *name) const;
     long long ticksRun() const { return ticksRun_; }
+    // Runs the ticks due by `nowNs` on the tick clock (at most a handful);
+    // returns how many ran. The timer event calls it with the clock's reading.
+    int runDueTicks(qint64 nowNs);
 
     // View
     float boxWidth(Box box) const override;
