@@ -7,6 +7,7 @@
 #include "form4.h"
 #include "vform.h"
 #include "keymap.h"
+#include "main_window_fixture.h"
 #include "picture_box.h"
 
 #include <QAction>
@@ -28,16 +29,9 @@ class TestForm1 : public QObject {
 private:
     std::unique_ptr<Form1> window;
 
-    // A loaded main window, shown at once and with its tick stopped, so that
-    // a test drives the ticks itself.
     Form1 &loaded()
     {
-        window = std::make_unique<Form1>();
-        window->Form_Load();
-        window->setTimerInterval(0);
-        window->showCentred();
-        if (Form3 *splash = window->splash())
-            splash->close();
+        window = testing::loadedMainWindow();
         return *window;
     }
 

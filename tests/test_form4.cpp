@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "form3.h"
 #include "form4.h"
+#include "main_window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,12 +25,7 @@ private:
 
     Form1 &loaded()
     {
-        window = std::make_unique<Form1>();
-        window->Form_Load();
-        window->setTimerInterval(0); // the test runs the ticks
-        window->showCentred();
-        if (Form3 *splash = window->splash())
-            splash->close();
+        window = testing::loadedMainWindow();
         return *window;
     }
 

@@ -45,6 +45,14 @@ constexpr std::array<SlotPlace, kSlotCount> kSlots{{
     {":/faces/pc2.xpm", 304, 24, false, false},
 }};
 
+// A side window opens once: asked again, the open one comes to the front.
+void bringForward(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 // The match hands over places as floats; a window wants sane whole pixels.
 int toPixels(float v)
 {
@@ -333,27 +341,21 @@ void Form1::tuyosa_Click()
         form4_ = new Form4();
         connect(form4_, &Form4::confirmed, this, [this](int selected) { match_.Command1_Click(selected); });
     }
-    form4_->show();
-    form4_->raise();
-    form4_->activateWindow();
+    bringForward(form4_);
 }
 
 void Form1::version_Click()
 {
     if (!vform_)
         vform_ = new vform();
-    vform_->show();
-    vform_->raise();
-    vform_->activateWindow();
+    bringForward(vform_);
 }
 
 void Form1::rule_Click()
 {
     if (!form2_)
         form2_ = new Form2();
-    form2_->show();
-    form2_->raise();
-    form2_->activateWindow();
+    bringForward(form2_);
 }
 
 void Form1::Image1_DblClick(int index) { match_.Image1_DblClick(index); }
