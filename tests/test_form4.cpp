@@ -1,4 +1,5 @@
 // The level dialog and the one-player mode, driven through the real windows.
+#include "application.h"
 #include "face_slot.h"
 #include "fonts.h"
 #include "form1.h"
@@ -42,7 +43,7 @@ private:
     }
 
 private slots:
-    void initTestCase() { fonts::install(); }
+    void initTestCase() { configureApplication(); }
     void cleanup() { window.reset(); }
 
     void layout_data()

@@ -8,31 +8,35 @@
 
 namespace poyonpa {
 
-namespace {
-
-// Windows place themselves (the centred main window, the About box at its
-// fixed spot) only where the platform lets them. Native Wayland does not, so
-// unless the user chose a platform, take X11 when an X server is there.
-void preferPlacingPlatform()
+QByteArray preferredPlatform(const QByteArray &chosenPlatform, const QByteArray &display)
 {
 #ifdef Q_OS_LINUX
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    if (chosenPlatform.isEmpty() && !display.isEmpty())
+        return QByteArrayLiteral("xcb");
+#else
+    Q_UNUSED(chosenPlatform);
+    Q_UNUSED(display);
 #endif
+    return {};
 }
 
-} // namespace
-
-int runGame(int argc, char **argv)
+void configureApplication()
 {
-    preferPlacingPlatform();
-    // Whole-number scale factors keep the 32 x 32 faces crisp.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    QApplication app(argc, argv);
     // The name only; a display name would be appended to every caption.
     QApplication::setApplicationName(QStringLiteral("poyonpa"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/poyonpa.xpm")));
     fonts::install();
+}
+
+int runGame(int argc, char **argv)
+{
+    const QByteArray platform = preferredPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+    // Whole-number scale factors keep the 32 x 32 faces crisp.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QApplication app(argc, argv);
+    configureApplication();
 
     Form1 form1;
     form1.Form_Load();
