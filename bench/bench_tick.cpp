@@ -20,7 +20,7 @@ using namespace poyonpa;
 
 // The window as cheap as a window can be: sizes of the shipped layout, and
 // every drawing and placing thrown away.
-class NullView final : public View {
+class NullView : public View {
 public:
     float boxWidth(Box box) const override { return box == Box::Arena ? 705.f : 233.f; }
     float boxHeight(Box box) const override { return box == Box::Arena ? 433.f : 33.f; }
@@ -58,11 +58,9 @@ void startMatch(Match &match, std::size_t plan)
 
 // Counts what happens in the matches the benchmark plays: wall bounces come
 // before the power bars are drawn in a tick, hits after.
-class EventCountingView final : public View {
+class EventCountingView final : public NullView {
 public:
     std::uint64_t bounces = 0, hits = 0;
-    float boxWidth(Box box) const override { return box == Box::Arena ? 705.f : 233.f; }
-    float boxHeight(Box box) const override { return box == Box::Arena ? 433.f : 33.f; }
     void copyPicture(int from, int) override
     {
         if (from == 4 && afterBars_)
@@ -72,16 +70,7 @@ public:
         else if (from == 2)
             afterBars_ = false; // a new tick's move
     }
-    void setSlotLeft(int, float) override {}
-    void setSlotTop(int, float) override {}
-    void setSlotWidth(int, float) override {}
-    void setSlotHeight(int, float) override {}
-    void setSlotStretch(int, bool) override {}
-    void setBannerVisible(bool) override {}
     void fillBox(Box box, float, float, float, float, Rgb) override { afterBars_ = box == Box::PowerBar1; }
-    void outlineBox(Box, float, float, float, float, Rgb) override {}
-    void circle(Box, float, float, float, Rgb) override {}
-    void setTimerInterval(int) override {}
 
 private:
     bool afterBars_ = false;

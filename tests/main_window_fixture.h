@@ -20,4 +20,16 @@ inline std::unique_ptr<Form1> loadedMainWindow()
     return window;
 }
 
+// For test classes: `loaded()` gives a fresh window, kept until the next one.
+class MainWindowFixture {
+protected:
+    std::unique_ptr<Form1> window;
+
+    Form1 &loaded()
+    {
+        window = loadedMainWindow();
+        return *window;
+    }
+};
+
 } // namespace poyonpa::testing

@@ -24,18 +24,10 @@
 
 using namespace poyonpa;
 
-class TestForm1 : public QObject {
+class TestForm1 : public QObject, private testing::MainWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Form1> window;
-
-    Form1 &loaded()
-    {
-        window = testing::loadedMainWindow();
-        return *window;
-    }
-
     static void sendKey(QWidget *to, QEvent::Type type, Qt::Key key, bool autoRepeat = false)
     {
         QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);

@@ -18,18 +18,10 @@
 
 using namespace poyonpa;
 
-class TestForm4 : public QObject {
+class TestForm4 : public QObject, private testing::MainWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Form1> window;
-
-    Form1 &loaded()
-    {
-        window = testing::loadedMainWindow();
-        return *window;
-    }
-
     Form4 *openDialog(Form1 &w)
     {
         w.action("tuyosa")->trigger();
