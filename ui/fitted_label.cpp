@@ -34,6 +34,15 @@ FittedLabel::FittedLabel(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
 }
 
+FittedLabel::FittedLabel(QWidget *parent, const char *name, const QRect &place, const QString &text,
+                         const QList<int> &breaksAfter)
+    : FittedLabel(parent)
+{
+    setObjectName(QLatin1String(name));
+    setGeometry(place);
+    setText(text, breaksAfter);
+}
+
 void FittedLabel::setText(const QString &text, const QList<int> &breaksAfter)
 {
     text_ = text;

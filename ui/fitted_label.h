@@ -23,6 +23,9 @@ public:
     };
 
     explicit FittedLabel(QWidget *parent = nullptr);
+    // A named label at its place with its text, as the windows lay them out.
+    FittedLabel(QWidget *parent, const char *name, const QRect &place, const QString &text,
+                const QList<int> &breaksAfter = {});
 
     // breaksAfter: offsets in text after which a line must end.
     void setText(const QString &text, const QList<int> &breaksAfter = {});

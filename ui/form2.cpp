@@ -83,11 +83,7 @@ Block credit()
 
 FittedLabel *makeLabel(QWidget *parent, const char *name, const QRect &rect, const Block &block)
 {
-    auto *label = new FittedLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(rect);
-    label->setText(block.text, block.breaks);
-    return label;
+    return new FittedLabel(parent, name, rect, block.text, block.breaks);
 }
 
 } // namespace

@@ -21,16 +21,6 @@ QPixmap programIcon()
     return icon;
 }
 
-FittedLabel *makeLabel(QWidget *parent, const char *name, const QRect &rect, const QString &text,
-                       const QList<int> &breaksAfter = {})
-{
-    auto *label = new FittedLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(rect);
-    label->setText(text, breaksAfter);
-    return label;
-}
-
 QPushButton *makeButton(QWidget *parent, const char *name, const QRect &rect, const QString &text)
 {
     auto *button = new QPushButton(text, parent);
@@ -66,11 +56,11 @@ vform::vform(Launcher launcher, QWidget *parent)
     picIcon_->setGeometry(16, 16, 36, 36);
     picIcon_->setFocusPolicy(Qt::StrongFocus);
 
-    lblTitle_ = makeLabel(this, "lblTitle", QRect(72, 24, 155, 16), QStringLiteral("ぽよんぱ for Windows95,98"));
+    lblTitle_ = new FittedLabel(this, "lblTitle", QRect(72, 24, 155, 16), QStringLiteral("ぽよんぱ for Windows95,98"));
     lblTitle_->setTextColor(Qt::black);
-    lblVersion_ = makeLabel(this, "lblVersion", QRect(70, 52, 123, 15), QStringLiteral("ﾊﾞｰｼﾞｮﾝ\u30001.00"));
+    lblVersion_ = new FittedLabel(this, "lblVersion", QRect(70, 52, 123, 15), QStringLiteral("ﾊﾞｰｼﾞｮﾝ\u30001.00"));
     const QString creditFirstLine = QStringLiteral("このゲームはフリーソフトです。");
-    lblDescription_ = makeLabel(this, "lblDescription", QRect(70, 75, 203, 30),
+    lblDescription_ = new FittedLabel(this, "lblDescription", QRect(70, 75, 203, 30),
                                 creditFirstLine + QStringLiteral("作者：ぽよんぱ工房（1999年）"),
                                 {int(creditFirstLine.size())});
     lblDescription_->setTextColor(Qt::black);
