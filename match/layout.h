@@ -33,7 +33,7 @@ constexpr BoxPlace boxPlace(Box box)
 // The pictures the face slots start with. A name is also the picture's file
 // name under assets/faces/.
 enum class Picture : std::uint8_t { Red, Blue, RedHurt, BlueHurt, Pc0, Pc1, Pc2 };
-inline constexpr int kPictureCount = 7;
+inline constexpr int kPictureCount = static_cast<int>(Picture::Pc2) + 1;
 
 constexpr std::string_view pictureName(Picture picture)
 {
