@@ -11,6 +11,7 @@
 #include "keymap.h"
 #include "main_window_fixture.h"
 #include "picture_box.h"
+#include "sim_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,6 +98,27 @@ private slots:
         else
             widget = w.slot(control.mid(7, 1).toInt());
         QCOMPARE(widget->geometry(), geometry);
+    }
+
+    // The runner's traces stand for this window only while both start from
+    // the same layout: box sizes, slot places and which slots share a picture.
+    void runnerStartsFromTheWindowsLayout()
+    {
+        Form1 w; // as built, before the first reset moves the bodies
+        const SimView runner;
+        for (Box b : {Box::Arena, Box::PowerBar0, Box::PowerBar1}) {
+            QCOMPARE(w.boxWidth(b), runner.boxWidth(b));
+            QCOMPARE(w.boxHeight(b), runner.boxHeight(b));
+        }
+        for (int s = 0; s < kSlotCount; ++s) {
+            const SlotState &r = runner.faceSlots[std::size_t(s)];
+            QCOMPARE(w.slot(s)->pos(), QPoint(int(r.left), int(r.top)));
+            QCOMPARE(w.slot(s)->stretch(), r.stretch);
+            for (int t = 0; t < kSlotCount; ++t) {
+                const bool samePicture = runner.faceSlots[std::size_t(t)].picture == r.picture;
+                QCOMPARE(w.slot(t)->picture().toImage() == w.slot(s)->picture().toImage(), samePicture);
+            }
+        }
     }
 
     void arenaChildrenCountFromInsideTheBorder()
