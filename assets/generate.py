@@ -3,6 +3,7 @@
 
     python3 assets/generate.py                   # rewrite faces/, icon/, splash/
     python3 assets/generate.py --preview x.png   # also a contact sheet, x4 on grey
+    python3 assets/generate.py --out DIR         # write them under DIR instead
 
 The pixel art lives below as character grids, one character a pixel, each
 with its palette, so a change to a picture is a change to this file. The
@@ -20,6 +21,7 @@ import struct
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = HERE  # where write() puts the pictures; --out changes it
 APPID = "org.poyonpa.Poyonpa"
 ICON_SCALES = (1, 2, 4, 8)  # hicolor 32, 64, 128, 256
 
@@ -696,7 +698,7 @@ FACES = [
 
 
 def write(path, data):
-    full = os.path.join(HERE, path)
+    full = os.path.join(OUT, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
     mode = "w" if isinstance(data, str) else "wb"
     with open(full, mode, **({"encoding": "ascii", "newline": "\n"} if mode == "w" else {})) as f:
@@ -730,7 +732,11 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--preview", metavar="PNG",
                     help="also write every picture x4 on grey to this file")
+    ap.add_argument("--out", metavar="DIR", default=HERE,
+                    help="write faces/, icon/ and splash/ under DIR (default: next to this script)")
     args = ap.parse_args()
+    global OUT
+    OUT = os.path.abspath(args.out)
 
     pictures = []
     for name, grid, palette in FACES:

@@ -1,6 +1,7 @@
 // How long one tick of a running match takes, whether it touches the heap,
 // and how fast the headless runner replays a long script.
 #include "match/match.h"
+#include "match/null_view.h"
 #include "script_runner.h"
 
 #include <benchmark/benchmark.h>
@@ -17,25 +18,6 @@ std::uint64_t allocationCount();
 namespace {
 
 using namespace poyonpa;
-
-// The window as cheap as a window can be: sizes of the shipped layout, and
-// every drawing and placing thrown away.
-class NullView : public View {
-public:
-    float boxWidth(Box box) const override { return box == Box::Arena ? 705.f : 233.f; }
-    float boxHeight(Box box) const override { return box == Box::Arena ? 433.f : 33.f; }
-    void copyPicture(int, int) override {}
-    void setSlotLeft(int, float) override {}
-    void setSlotTop(int, float) override {}
-    void setSlotWidth(int, float) override {}
-    void setSlotHeight(int, float) override {}
-    void setSlotStretch(int, bool) override {}
-    void setBannerVisible(bool) override {}
-    void fillBox(Box, float, float, float, float, Rgb) override {}
-    void outlineBox(Box, float, float, float, float, Rgb) override {}
-    void circle(Box, float, float, float, Rgb) override {}
-    void setTimerInterval(int) override {}
-};
 
 // Keys the two players hold through a match; each match takes the next set.
 // With these the bodies cross the arena, bounce off every wall and meet.

@@ -1,6 +1,7 @@
 // The main window as a player meets it: layout, menus, keys, tick, splash.
 #include "application.h"
 #include "face_slot.h"
+#include "fixed_size_frame.h"
 #include "fonts.h"
 #include "form1.h"
 #include "form2.h"
@@ -10,14 +11,18 @@
 #include "keymap.h"
 #include "main_window_fixture.h"
 #include "picture_box.h"
+#include "sim_view.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -28,6 +33,13 @@ class TestForm1 : public QObject, private testing::MainWindowFixture {
     Q_OBJECT
 
 private:
+    static QImage sameColour(const QColor &colour)
+    {
+        QImage square(32, 32, QImage::Format_RGB32);
+        square.fill(colour);
+        return square;
+    }
+
     static void sendKey(QWidget *to, QEvent::Type type, Qt::Key key, bool autoRepeat = false)
     {
         QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
@@ -38,48 +50,12 @@ private slots:
     void initTestCase() { configureApplication(); }
     void cleanup() { window.reset(); }
 
-    void platformChoice_data()
-    {
-        QTest::addColumn<QByteArray>("chosen");
-        QTest::addColumn<QByteArray>("display");
-        QTest::addColumn<QByteArray>("expected");
-#ifdef Q_OS_LINUX
-        QTest::newRow("X server, nothing chosen") << QByteArray() << QByteArray(":0") << QByteArray("xcb");
-#endif
-        QTest::newRow("user chose wayland") << QByteArray("wayland") << QByteArray(":0") << QByteArray();
-        QTest::newRow("user chose offscreen") << QByteArray("offscreen") << QByteArray(":0") << QByteArray();
-        QTest::newRow("no X server") << QByteArray() << QByteArray() << QByteArray();
-    }
-
-    void platformChoice()
-    {
-        QFETCH(QByteArray, chosen);
-        QFETCH(QByteArray, display);
-        QFETCH(QByteArray, expected);
-        QCOMPARE(preferredPlatform(chosen, display), expected);
-    }
-
-    // Every window carries the program icon, and no caption gets the
-    // application's name appended.
-    void applicationIdentity()
-    {
-        Form1 &w = loaded();
-        const QIcon icon = QApplication::windowIcon();
-        QVERIFY(!icon.isNull());
-        QCOMPARE(icon.actualSize(QSize(32, 32)), QSize(32, 32));
-        QVERIFY(QGuiApplication::applicationDisplayName() == QGuiApplication::applicationName());
-        QCOMPARE(w.windowIcon().cacheKey(), icon.cacheKey());
-    }
-
     void clientAreaIsFixed()
     {
         Form1 &w = loaded();
         QCOMPARE(w.client()->size(), QSize(721, 490));
         QCOMPARE(w.windowTitle(), QStringLiteral("ぽよんぱ’９９"));
-        QCOMPARE(w.minimumSize(), w.maximumSize());
-        QVERIFY(!w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-        QVERIFY(!w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-        QVERIFY(w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        POYONPA_VERIFY_FIXED_SIZE_FRAME(w);
         // The client area starts right under the menu bar.
         QCOMPARE(w.client()->y(), w.menuBar()->height());
     }
@@ -124,6 +100,27 @@ private slots:
         QCOMPARE(widget->geometry(), geometry);
     }
 
+    // The runner's traces stand for this window only while both start from
+    // the same layout: box sizes, slot places and which slots share a picture.
+    void runnerStartsFromTheWindowsLayout()
+    {
+        Form1 w; // as built, before the first reset moves the bodies
+        const SimView runner;
+        for (Box b : {Box::Arena, Box::PowerBar0, Box::PowerBar1}) {
+            QCOMPARE(w.boxWidth(b), runner.boxWidth(b));
+            QCOMPARE(w.boxHeight(b), runner.boxHeight(b));
+        }
+        for (int s = 0; s < kSlotCount; ++s) {
+            const SlotState &r = runner.faceSlots[std::size_t(s)];
+            QCOMPARE(w.slot(s)->pos(), QPoint(int(r.left), int(r.top)));
+            QCOMPARE(w.slot(s)->stretch(), r.stretch);
+            for (int t = 0; t < kSlotCount; ++t) {
+                const bool samePicture = runner.faceSlots[std::size_t(t)].picture == r.picture;
+                QCOMPARE(w.slot(t)->picture().toImage() == w.slot(s)->picture().toImage(), samePicture);
+            }
+        }
+    }
+
     void arenaChildrenCountFromInsideTheBorder()
     {
         Form1 &w = loaded();
@@ -142,6 +139,33 @@ private slots:
         for (int s = 0; s < kSlotCount; ++s)
             QCOMPARE(w.slot(s)->isVisible(), s <= 3);
         QVERIFY(!w.banner()->isVisible());
+    }
+
+    // Built without a picture, a slot still shows a plain square, and the
+    // missing picture is reported once, not once for each slot it starts in.
+    void missingPictureIsAPlainSquareSaidOnce()
+    {
+        Q_CLEANUP_RESOURCE(poyonpa_assets);
+        const auto restore = qScopeGuard([] { Q_INIT_RESOURCE(poyonpa_assets); });
+        QVERIFY(!QFile::exists(QStringLiteral(":/faces/red.xpm")));
+        for (const char *name : {"red", "blue", "redhurt", "bluehurt", "pc0", "pc1", "pc2"})
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable(QStringLiteral("poyonpa: the picture :/faces/%1.xpm is missing; "
+                                                           "a plain square stands in")
+                                                .arg(QLatin1String(name))));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("is missing")));
+
+        Form1 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (int s = 0; s < kSlotCount; ++s) {
+            const QImage picture = w.slot(s)->picture().toImage();
+            QCOMPARE(picture.size(), QSize(32, 32));
+            QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), sameColour(picture.pixelColor(0, 0)));
+        }
+        // What the icon beside player 1's bar really paints.
+        const QImage shown = w.slot(2)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, sameColour(w.slot(2)->picture().toImage().pixelColor(0, 0)));
     }
 
     void arenaIsDrawn()
@@ -291,21 +315,12 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, code);
         Form1 &w = loaded();
-        QCOMPARE(virtualKeyFor(key, false), code);
         QCOMPARE(int(w.match().playing), 0);
         QTest::keyPress(w.client(), Qt::Key(key));
         QCOMPARE(int(w.match().keyflag[std::size_t(code)]), 1);
         QCOMPARE(int(w.match().playing), 1);
         QTest::keyRelease(w.client(), Qt::Key(key));
         QCOMPARE(int(w.match().keyflag[std::size_t(code)]), 0);
-    }
-
-    void keypadDigitsHaveTheirOwnCodes()
-    {
-        QCOMPARE(virtualKeyFor(Qt::Key_0, true), 96);
-        QCOMPARE(virtualKeyFor(Qt::Key_9, true), 105);
-        QCOMPARE(virtualKeyFor(Qt::Key_Plus, true), 107);
-        QCOMPARE(virtualKeyFor(Qt::Key_Plus, false), 187);
     }
 
     // Every key press counts as play, even a key with no code of its own.

@@ -1,6 +1,7 @@
 // The rules window: its frame, its five labels, and where their lines start
 // whatever the font.
 #include "fitted_label.h"
+#include "fixed_size_frame.h"
 #include "fonts.h"
 #include "form2.h"
 #include "paint_probe.h"
@@ -18,81 +19,28 @@ using namespace poyonpa::testing;
 
 namespace {
 
-// The texts as typed, piece by piece; a filler is a run of blanks that ends
-// the line it is on.
-struct Piece {
-    QString text;
-    bool filler = false;
-};
-using Pieces = QList<Piece>;
-
-Piece words(const QString &s) { return {s, false}; }
-Piece blanks(char16_t c, int n) { return {QString(n, QChar(c)), true}; }
 constexpr char16_t kIdeographic = u'\u3000';
+QString blanks(char16_t c, int n) { return QString(n, QChar(c)); }
 
-QString joined(const Pieces &pieces)
-{
-    QString s;
-    for (const Piece &p : pieces)
-        s += p.text;
-    return s;
-}
+const QString kControls = QStringLiteral("操作方法") + blanks(kIdeographic, 35) +
+                          QStringLiteral("プレーヤー１（最初左上にいる）・・・・上下左右＝W,S,A,D") + blanks(u' ', 5) +
+                          blanks(kIdeographic, 3) +
+                          QStringLiteral("プレーヤー２（右下）・・・・・・・・・・・・・上下左右＝\u2191\u2193\u2190\u2192") +
+                          blanks(kIdeographic, 5) +
+                          QStringLiteral("となります。W,S,A,Dとはキーボードの文字に対応しています。"
+                                         "矢印はキーボードのカーソルキーをあらわします。") +
+                          blanks(kIdeographic, 11) +
+                          QStringLiteral("（対コンピュータのときはプレーヤー１がコンピュータです）") + blanks(kIdeographic, 8);
 
-// Offsets of the pieces that follow a filler run: each must start a line.
-QList<int> piecesAfterFillers(const Pieces &pieces)
-{
-    QList<int> offsets;
-    int at = 0;
-    bool afterFiller = false;
-    for (const Piece &p : pieces) {
-        if (afterFiller && !p.filler)
-            offsets.append(at);
-        at += int(p.text.size());
-        afterFiller = p.filler;
-    }
-    return offsets;
-}
-
-const Pieces kHeading{words(QStringLiteral("ぽよんぱの遊び方"))};
-const Pieces kMainRules{words(QStringLiteral(
-    "基本ルール・・・・二人同時対戦ゲームです。お互いの体を加速しぶつけあいます。ぶつかるときは勢いの良いほうが相手にダメ"
-    "ージをあたえます。また、反動で壁にぶつかってもダメージをうけます。パワーのなくなったほうが負けです。"))};
-const Pieces kControls{
-    words(QStringLiteral("操作方法")),
-    blanks(kIdeographic, 35),
-    words(QStringLiteral("プレーヤー１（最初左上にいる）・・・・上下左右＝W,S,A,D")),
-    blanks(u' ', 5),
-    blanks(kIdeographic, 3),
-    words(QStringLiteral("プレーヤー２（右下）・・・・・・・・・・・・・上下左右＝\u2191\u2193\u2190\u2192")),
-    blanks(kIdeographic, 5),
-    words(QStringLiteral(
-        "となります。W,S,A,Dとはキーボードの文字に対応しています。矢印はキーボードのカーソルキーをあらわします。")),
-    blanks(kIdeographic, 11),
-    words(QStringLiteral("（対コンピュータのときはプレーヤー１がコンピュータです）")),
-    blanks(kIdeographic, 8),
-};
-const Pieces kTip{
-    words(QStringLiteral("コツ・・・・操作の感覚をつかんだら、壁にあたらないようにうまく操作してください。")),
-    blanks(kIdeographic, 7),
-};
+// Where the controls' text must break, whatever the font: each run of
+// blanks ends its line, so プレーヤー１, プレーヤー２, となります and
+// （対コンピュータ start one.
+const QList<int> kControlsForcedStarts{39, 78, 115, 181};
 
 // Index -1 is Label1, 0 to 3 are Label2(0) to Label2(3).
 FittedLabel *label(const Form2 &form, int index) { return index < 0 ? form.Label1() : form.Label2(index); }
 
-Pieces expectedPieces(const Form2 &form, int index)
-{
-    switch (index) {
-    case -1: return kHeading;
-    case 0: return kMainRules;
-    case 1: return kControls;
-    case 2: return kTip;
-    default: {
-        // The credit's wording is ours to choose; it is one piece and the filler.
-        const QString text = form.Label2(3)->text();
-        return {words(text.chopped(7)), blanks(kIdeographic, 7)};
-    }
-    }
-}
+QList<int> forcedStarts(int index) { return index == 1 ? kControlsForcedStarts : QList<int>{}; }
 
 } // namespace
 
@@ -127,11 +75,7 @@ void TestForm2::window()
     // A plain top-level window gets its own taskbar button; tools and
     // dialogs may not.
     QCOMPARE(form.windowType(), Qt::Window);
-    const Qt::WindowFlags flags = form.windowFlags();
-    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    POYONPA_VERIFY_FIXED_SIZE_FRAME(form);
     QVERIFY(form.testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(form.minimumSize(), QSize(351, 273));
     QCOMPARE(form.maximumSize(), QSize(351, 273));
@@ -214,27 +158,43 @@ void TestForm2::labels()
 void TestForm2::texts_data()
 {
     QTest::addColumn<int>("index");
-    QTest::newRow("Label1") << -1;
-    QTest::newRow("Label2(0) main rules") << 0;
-    QTest::newRow("Label2(1) controls") << 1;
-    QTest::newRow("Label2(2) tip") << 2;
-    QTest::newRow("Label2(3) credit") << 3;
+    QTest::addColumn<QString>("expected"); // empty: the credit, whose wording is ours
+
+    QTest::newRow("Label1") << -1 << QStringLiteral("ぽよんぱの遊び方");
+    QTest::newRow("Label2(0) main rules")
+        << 0
+        << QStringLiteral("基本ルール・・・・二人同時対戦ゲームです。お互いの体を加速しぶつけあいます。"
+                          "ぶつかるときは勢いの良いほうが相手にダメージをあたえます。"
+                          "また、反動で壁にぶつかってもダメージをうけます。パワーのなくなったほうが負けです。");
+    QTest::newRow("Label2(1) controls") << 1 << kControls;
+    QTest::newRow("Label2(2) tip")
+        << 2
+        << QStringLiteral("コツ・・・・操作の感覚をつかんだら、壁にあたらないようにうまく操作してください。") +
+               blanks(kIdeographic, 7);
+    QTest::newRow("Label2(3) credit") << 3 << QString();
 }
 
 void TestForm2::texts()
 {
     QFETCH(int, index);
+    QFETCH(QString, expected);
     Form2 form;
     const QString text = label(form, index)->text();
 
-    QCOMPARE(text, joined(expectedPieces(form, index)));
     QVERIFY(!text.contains(u'\n') && !text.contains(u'\r') && !text.contains(QChar::LineSeparator));
-    if (index == 1)
+    if (index == 1) {
         QCOMPARE(text.size(), 217);
+        const QStringList lineHeads{QStringLiteral("プレーヤー１"), QStringLiteral("プレーヤー２"),
+                                    QStringLiteral("となります"), QStringLiteral("（対コンピュータ")};
+        for (qsizetype n = 0; n < lineHeads.size(); ++n)
+            QCOMPARE(text.mid(kControlsForcedStarts[n], lineHeads[n].size()), lineHeads[n]);
+    }
     if (index == 3) {
-        QVERIFY(text.endsWith(QString(7, QChar(kIdeographic))));
+        QVERIFY(text.endsWith(blanks(kIdeographic, 7)));
         QVERIFY(!text.chopped(7).trimmed().isEmpty());
         QVERIFY(!text.chopped(7).contains(QChar(kIdeographic)));
+    } else {
+        QCOMPARE(text, expected);
     }
 }
 
@@ -290,7 +250,7 @@ void TestForm2::lineStarts()
     QStringList startList;
     for (int start : starts)
         startList.append(QString::number(start));
-    for (int offset : piecesAfterFillers(expectedPieces(form, index)))
+    for (int offset : forcedStarts(index))
         QVERIFY2(starts.contains(offset), qPrintable(QStringLiteral("no line starts at %1 (\"%2\"); starts: %3")
                                                           .arg(offset)
                                                           .arg(text.mid(offset, 6), startList.join(u' '))));
@@ -334,7 +294,7 @@ void TestForm2::installedFontKeepsItsSize()
     if (index == 1) {
         // Heading word, player 1, player 2, explanation over two lines, note.
         const QList<int> starts = l->lineStarts();
-        const QList<int> forced = piecesAfterFillers(kControls);
+        const QList<int> &forced = kControlsForcedStarts;
         QCOMPARE(starts.mid(0, 3), (QList<int>{0, forced[0], forced[1]}));
         QCOMPARE(starts[3], forced[2]);
         QVERIFY(starts[4] > forced[2] && starts[4] < forced[3]);

@@ -1,6 +1,7 @@
 // The level dialog and the one-player mode, driven through the real windows.
 #include "application.h"
 #include "face_slot.h"
+#include "fixed_size_frame.h"
 #include "fonts.h"
 #include "form1.h"
 #include "form3.h"
@@ -58,7 +59,7 @@ private slots:
         Form4 dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("レベル"));
         QCOMPARE(dialog.size(), QSize(268, 173));
-        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        POYONPA_VERIFY_FIXED_SIZE_FRAME(dialog);
         QWidget *widget = nullptr;
         QString shown;
         QFont font;

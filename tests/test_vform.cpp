@@ -1,6 +1,7 @@
 // The About box: frame, controls, focus and keys, with a counting launcher in
 // place of System Info; and the real launcher where there is no registry.
 #include "fitted_label.h"
+#include "fixed_size_frame.h"
 #include "fonts.h"
 #include "paint_probe.h"
 #include "sysinfo.h"
@@ -49,6 +50,7 @@ private slots:
     void window();
     void labels_data();
     void labels();
+    void buttons_data();
     void buttons();
     void picIcon();
 
@@ -77,11 +79,7 @@ void TestVform::window()
     QCOMPARE(b->parentWidget(), nullptr);
     // No taskbar button, yet owned by nobody.
     QCOMPARE(b->windowType(), Qt::Tool);
-    const Qt::WindowFlags flags = b->windowFlags();
-    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    POYONPA_VERIFY_FIXED_SIZE_FRAME(*b);
     QVERIFY(!b->isModal());
     QVERIFY(b->testAttribute(Qt::WA_DeleteOnClose));
 
@@ -136,17 +134,31 @@ void TestVform::labels()
     QVERIFY2(near(strongest, ink, 40), qPrintable(strongest.name()));
 }
 
+void TestVform::buttons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isDefault");
+
+    QTest::newRow("cmdOK") << "cmdOK" << QRect(264, 136, 87, 23) << QStringLiteral("OK") << true;
+    QTest::newRow("cmdSysInfo") << "cmdSysInfo" << QRect(264, 168, 87, 23) << QStringLiteral("ｼｽﾃﾑ情報(&S)...")
+                                << false;
+}
+
 void TestVform::buttons()
 {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(bool, isDefault);
+
     QVERIFY(open());
-    QCOMPARE(box->cmdOK()->objectName(), QStringLiteral("cmdOK"));
-    QCOMPARE(box->cmdOK()->geometry(), QRect(264, 136, 87, 23));
-    QCOMPARE(box->cmdOK()->text(), QStringLiteral("OK"));
-    QVERIFY(box->cmdOK()->isDefault());
-    QCOMPARE(box->cmdSysInfo()->objectName(), QStringLiteral("cmdSysInfo"));
-    QCOMPARE(box->cmdSysInfo()->geometry(), QRect(264, 168, 87, 23));
-    QCOMPARE(box->cmdSysInfo()->text(), QStringLiteral("ｼｽﾃﾑ情報(&S)..."));
-    QVERIFY(!box->cmdSysInfo()->isDefault());
+    QPushButton *button = name == QStringLiteral("cmdOK") ? box->cmdOK() : box->cmdSysInfo();
+    QCOMPARE(button->objectName(), name);
+    QCOMPARE(button->geometry(), geometry);
+    QCOMPARE(button->text(), text);
+    QCOMPARE(button->isDefault(), isDefault);
 }
 
 void TestVform::picIcon()

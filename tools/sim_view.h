@@ -2,17 +2,12 @@
 // runner can print it and the tests can check it.
 #pragma once
 
-#include "match/view.h"
+#include "match/layout.h"
+#include "match/null_view.h"
 
 #include <array>
-#include <string_view>
 
 namespace poyonpa {
-
-// The pictures the face slots start with.
-enum class Picture : std::uint8_t { Red, Blue, RedHurt, BlueHurt, Pc0, Pc1, Pc2 };
-
-std::string_view pictureName(Picture picture);
 
 struct SlotState {
     Picture picture = Picture::Red;
@@ -21,12 +16,15 @@ struct SlotState {
     bool stretch = false;
 };
 
-class SimView final : public View {
+class SimView final : public NullView {
 public:
     SimView();
 
-    float arenaWidth = 705, arenaHeight = 433;
-    float barWidth = 233, barHeight = 33;
+    // The shipped layout's sizes until a script sets the arena's.
+    float arenaWidth = static_cast<float>(kArenaPlace.width);
+    float arenaHeight = static_cast<float>(kArenaPlace.height);
+    float barWidth = static_cast<float>(kPowerBarPlaces[0].width);
+    float barHeight = static_cast<float>(kPowerBarPlaces[0].height);
 
     std::array<SlotState, kSlotCount> faceSlots;
     bool bannerVisible = false;
@@ -44,8 +42,6 @@ public:
     void setSlotStretch(int slot, bool on) override;
     void setBannerVisible(bool visible) override { bannerVisible = visible; }
     void fillBox(Box box, float x1, float y1, float x2, float y2, Rgb colour) override;
-    void outlineBox(Box, float, float, float, float, Rgb) override {}
-    void circle(Box, float, float, float, Rgb) override {}
     void setTimerInterval(int milliseconds) override { timerInterval = milliseconds; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtDebug>
 
 namespace poyonpa {
 
@@ -10,6 +11,17 @@ FaceSlot::FaceSlot(int index, const QPixmap &picture, QWidget *parent)
 {
     setFocusPolicy(Qt::NoFocus);
     resize(kNaturalSize, kNaturalSize);
+}
+
+QPixmap FaceSlot::loadPicture(const QString &path)
+{
+    QPixmap pixmap(path);
+    if (pixmap.isNull()) {
+        qWarning("poyonpa: the picture %s is missing; a plain square stands in", qPrintable(path));
+        pixmap = QPixmap(kNaturalSize, kNaturalSize);
+        pixmap.fill(Qt::magenta);
+    }
+    return pixmap;
 }
 
 void FaceSlot::setPicture(const QPixmap &picture)

@@ -20,6 +20,10 @@ public:
     bool stretch() const { return stretch_; }
     void setStretch(bool on);
 
+    // The picture at `path`. A missing one is a plain square, never an empty
+    // slot, and says so.
+    static QPixmap loadPicture(const QString &path);
+
 signals:
     void doubleClicked(int index);
 

@@ -6,8 +6,12 @@
 #include "form3.h"
 #include "form4.h"
 #include "keymap.h"
+#include "match/layout.h"
 #include "picture_box.h"
+#include "pixel_rounding.h"
 #include "vform.h"
+#include "window_flags.h"
+#include "window_placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,35 +19,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QScreen>
 #include <QTimerEvent>
 
 #include <algorithm>
-#include <cmath>
 
 namespace poyonpa {
 
 namespace {
-
-struct SlotPlace {
-    const char *picture;
-    int left, top;
-    bool inArena, shown;
-};
-
-// Where each face slot sits and what it first shows.
-constexpr std::array<SlotPlace, kSlotCount> kSlots{{
-    {":/faces/red.xpm", 104, 80, true, true},
-    {":/faces/blue.xpm", 240, 96, true, true},
-    {":/faces/red.xpm", 32, 8, false, true},
-    {":/faces/blue.xpm", 400, 8, false, true},
-    {":/faces/redhurt.xpm", 32, 56, false, false},
-    {":/faces/bluehurt.xpm", 80, 56, false, false},
-    {":/faces/red.xpm", 360, 8, false, false},
-    {":/faces/pc0.xpm", 328, 8, false, false},
-    {":/faces/pc1.xpm", 312, 16, false, false},
-    {":/faces/pc2.xpm", 304, 24, false, false},
-}};
 
 // A side window opens once: asked again, the open one comes to the front.
 void bringForward(QWidget *window)
@@ -53,23 +35,12 @@ void bringForward(QWidget *window)
     window->activateWindow();
 }
 
-// The match hands over places as floats; a window wants sane whole pixels.
-int toPixels(float v)
-{
-    if (!std::isfinite(v))
-        return v > 0 ? 1 << 20 : -(1 << 20);
-    return static_cast<int>(std::lround(std::clamp(v, -1.0e6f, 1.0e6f)));
-}
+QRect toQRect(const BoxPlace &place) { return QRect(place.left, place.top, place.width, place.height); }
 
-QPixmap loadFace(const char *path)
+QString pictureResource(Picture picture)
 {
-    QPixmap pixmap(QString::fromLatin1(path));
-    if (pixmap.isNull()) {
-        // Never show an empty slot: a missing picture is a plain square.
-        pixmap = QPixmap(FaceSlot::kNaturalSize, FaceSlot::kNaturalSize);
-        pixmap.fill(Qt::magenta);
-    }
-    return pixmap;
+    const std::string_view name = pictureName(picture);
+    return QStringLiteral(":/faces/%1.xpm").arg(QLatin1String(name.data(), qsizetype(name.size())));
 }
 
 } // namespace
@@ -77,8 +48,7 @@ QPixmap loadFace(const char *path)
 Form1::Form1()
 {
     setWindowTitle(QStringLiteral("ぽよんぱ’９９"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(fixedSizeWindowFlags(Qt::Window));
     setAttribute(Qt::WA_InputMethodEnabled, false);
     buildControls();
     buildMenus();
@@ -103,15 +73,20 @@ void Form1::buildControls()
     client->setAttribute(Qt::WA_InputMethodEnabled, false);
     setCentralWidget(client);
 
-    picture1_ = new PictureBox(QRect(8, 56, 705, 433), Qt::black, client);
+    picture1_ = new PictureBox(toQRect(kArenaPlace), Qt::black, client);
     const QColor face = palette().color(QPalette::Button);
-    picture2_[0] = new PictureBox(QRect(80, 8, 233, 33), face, client);
-    picture2_[1] = new PictureBox(QRect(448, 8, 233, 33), face, client);
+    for (std::size_t b = 0; b < picture2_.size(); ++b)
+        picture2_[b] = new PictureBox(toQRect(kPowerBarPlaces[b]), face, client);
 
-    for (std::size_t s = 0; s < kSlots.size(); ++s) {
-        const SlotPlace &place = kSlots[s];
+    // Each picture is read once, however many slots start with it.
+    std::array<QPixmap, kPictureCount> pictures;
+    for (std::size_t p = 0; p < pictures.size(); ++p)
+        pictures[p] = FaceSlot::loadPicture(pictureResource(static_cast<Picture>(p)));
+
+    for (std::size_t s = 0; s < kSlotPlaces.size(); ++s) {
+        const SlotPlace &place = kSlotPlaces[s];
         QWidget *parent = place.inArena ? picture1_->canvas() : client;
-        auto *slot = new FaceSlot(static_cast<int>(s), loadFace(place.picture), parent);
+        auto *slot = new FaceSlot(static_cast<int>(s), pictures[static_cast<std::size_t>(place.picture)], parent);
         slot->move(place.left, place.top);
         if (place.inArena)
             slot->setStretch(true);
@@ -179,11 +154,7 @@ void Form1::Form_Load()
 
 void Form1::showCentred()
 {
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), sizeHint());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     show();
     activateWindow();
     centralWidget()->setFocus();

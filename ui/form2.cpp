@@ -2,6 +2,7 @@
 
 #include "fitted_label.h"
 #include "fonts.h"
+#include "window_flags.h"
 
 #include <initializer_list>
 
@@ -90,8 +91,7 @@ FittedLabel *makeLabel(QWidget *parent, const char *name, const QRect &rect, con
 
 Form2::Form2(QWidget *parent) : QWidget(parent)
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(fixedSizeWindowFlags(Qt::Window));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ぽよんぱの説明"));
     setFixedSize(kClientWidth, kClientHeight);

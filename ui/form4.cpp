@@ -1,6 +1,7 @@
 #include "form4.h"
 
 #include "fonts.h"
+#include "window_flags.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -10,8 +11,7 @@
 namespace poyonpa {
 
 Form4::Form4(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent, fixedSizeWindowFlags(Qt::Window))
 {
     setWindowTitle(QStringLiteral("レベル"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -1,24 +1,16 @@
 #include "picture_box.h"
 
+#include "pixel_rounding.h"
+
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace poyonpa {
 
 namespace {
 
 QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
-
-// Drawing coordinates arrive as floats from the match, whatever their size;
-// keep them to a range that integer pixel arithmetic survives.
-int pixel(float v)
-{
-    if (!std::isfinite(v))
-        return v > 0 ? 1 << 20 : -(1 << 20);
-    return static_cast<int>(std::lround(std::clamp(v, -1.0e6f, 1.0e6f)));
-}
 
 class Canvas final : public QWidget {
 public:
@@ -74,8 +66,8 @@ void PictureBox::paintEvent(QPaintEvent *)
 
 void PictureBox::fillBox(float x1, float y1, float x2, float y2, Rgb colour)
 {
-    const int left = pixel(std::min(x1, x2)), right = pixel(std::max(x1, x2));
-    const int top = pixel(std::min(y1, y2)), bottom = pixel(std::max(y1, y2));
+    const int left = toPixels(std::min(x1, x2)), right = toPixels(std::max(x1, x2));
+    const int top = toPixels(std::min(y1, y2)), bottom = toPixels(std::max(y1, y2));
     const QRect box = QRect(QPoint(left, top), QPoint(right, bottom)).intersected(image_.rect());
     if (box.isEmpty())
         return;
@@ -86,7 +78,7 @@ void PictureBox::fillBox(float x1, float y1, float x2, float y2, Rgb colour)
 
 void PictureBox::outlineBox(float x, float y, float dx, float dy, Rgb colour)
 {
-    const QPoint a(pixel(x), pixel(y)), b(pixel(x + dx), pixel(y + dy));
+    const QPoint a(toPixels(x), toPixels(y)), b(toPixels(x + dx), toPixels(y + dy));
     QPainter p(&image_);
     p.setPen(toQColor(colour));
     if (a.x() == b.x() || a.y() == b.y())
@@ -100,8 +92,8 @@ void PictureBox::circle(float cx, float cy, float radius, Rgb colour)
 {
     QPainter p(&image_);
     p.setPen(toQColor(colour));
-    const int r = pixel(radius);
-    p.drawEllipse(QPoint(pixel(cx), pixel(cy)), r, r);
+    const int r = toPixels(radius);
+    p.drawEllipse(QPoint(toPixels(cx), toPixels(cy)), r, r);
     canvas_->update();
 }
 

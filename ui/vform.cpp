@@ -2,6 +2,7 @@
 
 #include "fitted_label.h"
 #include "sysinfo.h"
+#include "window_flags.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -35,8 +36,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QRect &rect, co
 // taskbar button (a tool window on Windows, skip-taskbar on X11) while
 // leaving the box unowned by the main window; its caption may be slimmer.
 vform::vform(Launcher launcher, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, fixedSizeWindowFlags(Qt::Tool)),
       launcher_(launcher ? std::move(launcher) : Launcher([this] { StartSysInfo(this); }))
 {
     setAttribute(Qt::WA_DeleteOnClose);

@@ -1,0 +1,55 @@
+// What the whole program shares: the platform it asks for, and the name and
+// icon every window carries.
+#include "application.h"
+#include "form1.h"
+#include "main_window_fixture.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QtTest>
+
+using namespace poyonpa;
+
+class TestApplication : public QObject, private testing::MainWindowFixture {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { configureApplication(); }
+    void cleanup() { window.reset(); }
+
+    void platformChoice_data()
+    {
+        QTest::addColumn<QByteArray>("chosen");
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<QByteArray>("expected");
+#ifdef Q_OS_LINUX
+        QTest::newRow("X server, nothing chosen") << QByteArray() << QByteArray(":0") << QByteArray("xcb");
+#endif
+        QTest::newRow("user chose wayland") << QByteArray("wayland") << QByteArray(":0") << QByteArray();
+        QTest::newRow("user chose offscreen") << QByteArray("offscreen") << QByteArray(":0") << QByteArray();
+        QTest::newRow("no X server") << QByteArray() << QByteArray() << QByteArray();
+    }
+
+    void platformChoice()
+    {
+        QFETCH(QByteArray, chosen);
+        QFETCH(QByteArray, display);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(preferredPlatform(chosen, display), expected);
+    }
+
+    // Every window carries the program icon, and no caption gets the
+    // application's name appended.
+    void applicationIdentity()
+    {
+        Form1 &w = loaded();
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.actualSize(QSize(32, 32)), QSize(32, 32));
+        QVERIFY(QGuiApplication::applicationDisplayName() == QGuiApplication::applicationName());
+        QCOMPARE(w.windowIcon().cacheKey(), icon.cacheKey());
+    }
+};
+
+QTEST_MAIN(TestApplication)
+#include "test_application.moc"
