@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libbenchmark-dev
     fonts-ipafont-gothic fontconfig
+    dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()
