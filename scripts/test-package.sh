@@ -18,9 +18,8 @@ fi
 apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -q)
 
 status() { dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null || true; }
-# Entries of an ELF file's library search path, one a line (an empty line
-# is an empty entry: the current folder).
-search_path() { readelf -d "$1" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]$/\2/p' | tr ':' '\n'; }
+# The library search path an ELF file carries (RUNPATH or RPATH), if any.
+search_path() { readelf -d "$1" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]$/\2/p'; }
 
 echo "== desktop entry and metainfo"
 desktop-file-validate packaging/$appid.desktop
@@ -32,9 +31,9 @@ version=$(dpkg-deb -f "$deb" Version)
 [[ $(basename "$deb") == "${pkg}_${version}_$(dpkg-deb -f "$deb" Architecture).deb" ]] || fail "$deb: not named by Debian's convention"
 dpkg-deb -f "$deb" Package Version Section Maintainer Installed-Size Depends
 echo "Size: $(stat -c %s "$deb") bytes"
-if search_path build/package/ui/$pkg | grep -qx ''; then
-    fail "build/package/ui/$pkg: empty entry in its library search path: $(search_path build/package/ui/$pkg | paste -sd:)"
-fi
+# An empty entry means the folder the game is started from.
+built_path=$(search_path build/package/ui/$pkg)
+[[ -z $built_path || :$built_path: != *::* ]] || fail "build/package/ui/$pkg: empty entry in its library search path $built_path"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 diff -u <(printf '%s\n' "$contents" | grep -v '/$' | LC_ALL=C sort) - <<EOF || fail "$deb: not the expected files"
 ./usr/games/$pkg
@@ -91,7 +90,7 @@ others=$(printf '%s\n' $brought | grep -vx "$pkg" || true)
 [[ -z $others ]] || echo "apt also brings:" $others
 "${apt_get[@]}" install "$local_deb"
 [[ $(status $pkg) == installed ]] || fail "apt-get did not install $pkg"
-[[ -z $(search_path /usr/games/$pkg) ]] || fail "/usr/games/$pkg has a library search path: $(search_path /usr/games/$pkg | paste -sd:)"
+[[ $(readelf -d /usr/games/$pkg | grep -cE '\(R(UN)?PATH\)') == 0 ]] || fail "/usr/games/$pkg has a library search path"
 
 echo "== start"
 mkdir -m 700 "$work/runtime"
