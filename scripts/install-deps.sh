@@ -9,6 +9,7 @@ packages=(
     libbenchmark-dev
     fonts-ipafont-gothic fontconfig
     python3-minimal
+    dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

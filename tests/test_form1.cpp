@@ -60,6 +60,16 @@ private slots:
         QCOMPARE(w.client()->y(), w.menuBar()->height());
     }
 
+    // Regression: the size was fixed only once the native window existed,
+    // and a platform that cannot change it afterwards (offscreen) warned at
+    // every start of the game.
+    void firstShowWarnsNothing()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        Form1 &w = loaded();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+    }
+
     void controlGeometry_data()
     {
         QTest::addColumn<QString>("control");

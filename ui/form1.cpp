@@ -53,6 +53,10 @@ Form1::Form1()
     buildControls();
     buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Fix the size now, before a native window exists, so that the platform
+    // is told once when the window is created instead of being asked to
+    // change it afterwards (which some platforms only warn about).
+    layout()->activate();
     // Key preview: every key typed while this window is active comes here first.
     qApp->installEventFilter(this);
 }

@@ -58,7 +58,7 @@ vform::vform(Launcher launcher, QWidget *parent)
 
     lblTitle_ = new FittedLabel(this, "lblTitle", QRect(72, 24, 155, 16), QStringLiteral("ぽよんぱ for Windows95,98"));
     lblTitle_->setTextColor(Qt::black);
-    lblVersion_ = new FittedLabel(this, "lblVersion", QRect(70, 52, 123, 15), QStringLiteral("ﾊﾞｰｼﾞｮﾝ\u30001.00"));
+    lblVersion_ = new FittedLabel(this, "lblVersion", QRect(70, 52, 123, 15), QStringLiteral("ﾊﾞｰｼﾞｮﾝ\u3000" POYONPA_VERSION));
     const QString creditFirstLine = QStringLiteral("このゲームはフリーソフトです。");
     lblDescription_ = new FittedLabel(this, "lblDescription", QRect(70, 75, 203, 30),
                                 creditFirstLine + QStringLiteral("作者：ぽよんぱ工房（1999年）"),

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The game as a player gets it: the desktop entry and metainfo validate, the
+# Debian package builds, installs with apt, starts, passes lintian and goes
+# away again without a trace. Pass or fail, the machine's packages are left
+# as they were found.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+pkg=poyonpa
+appid=org.poyonpa.Poyonpa
+fail() { echo "test-package: $*" >&2; exit 1; }
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+    command -v sudo >/dev/null || fail "need root or sudo to install the package"
+    sudo=(sudo)
+fi
+apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -q)
+
+status() { dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null || true; }
+# The library search path an ELF file carries (RUNPATH or RPATH), if any.
+search_path() { readelf -d "$1" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]$/\2/p'; }
+
+echo "== desktop entry and metainfo"
+desktop-file-validate packaging/$appid.desktop
+appstreamcli validate --no-net packaging/$appid.metainfo.xml
+
+echo "== package"
+deb=$(scripts/package.sh | tail -n 1)
+version=$(dpkg-deb -f "$deb" Version)
+[[ $(basename "$deb") == "${pkg}_${version}_$(dpkg-deb -f "$deb" Architecture).deb" ]] || fail "$deb: not named by Debian's convention"
+dpkg-deb -f "$deb" Package Version Section Maintainer Installed-Size Depends
+echo "Size: $(stat -c %s "$deb") bytes"
+# An empty entry means the folder the game is started from.
+built_path=$(search_path build/package/ui/$pkg)
+[[ -z $built_path || :$built_path: != *::* ]] || fail "build/package/ui/$pkg: empty entry in its library search path $built_path"
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+diff -u <(printf '%s\n' "$contents" | grep -v '/$' | LC_ALL=C sort) - <<EOF || fail "$deb: not the expected files"
+./usr/games/$pkg
+./usr/share/applications/$appid.desktop
+./usr/share/doc/$pkg/changelog.gz
+./usr/share/doc/$pkg/copyright
+./usr/share/icons/hicolor/128x128/apps/$appid.png
+./usr/share/icons/hicolor/256x256/apps/$appid.png
+./usr/share/icons/hicolor/32x32/apps/$appid.png
+./usr/share/icons/hicolor/64x64/apps/$appid.png
+./usr/share/man/man6/$pkg.6.gz
+./usr/share/metainfo/$appid.metainfo.xml
+EOF
+
+echo "== lintian"
+lintian --fail-on error,warning --display-info "$deb"
+
+# A copy that someone installed stays: this test would have to remove it.
+state=$(status $pkg)
+[[ -z $state || $state == not-installed ]] ||
+    fail "$pkg is already on this machine ($state); remove it (apt-get purge $pkg) to run this test"
+
+new_paths=()
+while read -r p; do
+    p=${p#.}; p=${p%/}
+    [[ -z $p || -e $p || -L $p ]] || new_paths+=("$p")
+done <<<"$contents"
+
+# Only what this install brings is taken away again: other packages may come
+# and go on the machine meanwhile.
+work= brought= game=
+restore() {
+    set +e
+    [[ -n $game ]] && kill "$game" 2>/dev/null
+    local left=()
+    for p in $brought; do
+        state=$(status "$p")
+        [[ -z $state || $state == not-installed ]] || left+=("$p")
+    done
+    [[ ${#left[@]} -eq 0 ]] || "${apt_get[@]}" purge "${left[@]}"
+    [[ -z $work ]] || rm -rf "$work"
+}
+trap restore EXIT
+trap 'exit 1' INT TERM HUP
+
+echo "== install"
+work=$(mktemp -d)
+# apt reads local files as its own unprivileged user: give it a readable copy.
+chmod 755 "$work"
+install -m 644 "$deb" "$work/"
+local_deb=$work/$(basename "$deb")
+brought=$("${apt_get[@]}" install -s "$local_deb" | sed -n 's/^Inst \([^ ]*\) .*/\1/p')
+others=$(printf '%s\n' $brought | grep -vx "$pkg" || true)
+[[ -z $others ]] || echo "apt also brings:" $others
+"${apt_get[@]}" install "$local_deb"
+[[ $(status $pkg) == installed ]] || fail "apt-get did not install $pkg"
+[[ $(readelf -d /usr/games/$pkg | grep -cE '\(R(UN)?PATH\)') == 0 ]] || fail "/usr/games/$pkg has a library search path"
+
+echo "== start"
+mkdir -m 700 "$work/runtime"
+XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen /usr/games/$pkg 2>"$work/stderr" &
+game=$!
+sleep 3
+kill -0 "$game" 2>/dev/null || { cat "$work/stderr" >&2; fail "/usr/games/$pkg ended within 3 s"; }
+kill "$game"
+wait "$game" || true
+game=
+if [[ -s $work/stderr ]]; then
+    cat "$work/stderr" >&2
+    fail "/usr/games/$pkg wrote to its error output"
+fi
+echo "still running after 3 s, nothing on its error output"
+
+echo "== remove"
+"${apt_get[@]}" remove $pkg
+state=$(status $pkg)
+[[ -z $state || $state == not-installed ]] || fail "$pkg left in state $state"
+for p in "${new_paths[@]}"; do
+    [[ -e $p || -L $p ]] && fail "$p left behind"
+done
+restore
+for p in $brought; do
+    state=$(status "$p")
+    [[ -z $state || $state == not-installed ]] || fail "$p, brought in for $pkg, is still installed"
+done
+echo "removed; none of its ${#new_paths[@]} files and folders left"
