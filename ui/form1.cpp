@@ -1,11 +1,13 @@
 #include "form1.h"
 
+#include "centring.h"
 #include "face_slot.h"
 #include "fonts.h"
 #include "form2.h"
 #include "form3.h"
 #include "form4.h"
 #include "keymap.h"
+#include "menu_bar_style.h"
 #include "picture_box.h"
 #include "vform.h"
 
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QScreen>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -80,6 +81,8 @@ Form1::Form1()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
     buildControls();
     buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -138,6 +141,9 @@ void Form1::buildMenus()
         QString caption;
         void (Form1::*slot)();
     };
+    auto *style = new MenuBarStyle(QApplication::style()->name());
+    style->setParent(menuBar());
+    menuBar()->setStyle(style);
     auto addMenu = [this](const QString &title, std::initializer_list<Item> items) {
         QMenu *menu = menuBar()->addMenu(title);
         // A menu takes the keyboard: what is held now is released for the match.
@@ -173,18 +179,13 @@ void Form1::Form_Load()
     hide();
     form3_ = new Form3();
     connect(form3_, &Form3::timeUp, this, &Form1::showCentred);
-    form3_->show();
+    poyonpa::showCentred(form3_);
     match_.Form_Load();
 }
 
 void Form1::showCentred()
 {
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), sizeHint());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
-    show();
+    poyonpa::showCentred(this);
     activateWindow();
     centralWidget()->setFocus();
 }
@@ -280,10 +281,15 @@ int Form1::runDueTicks(qint64 nowNs)
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // Alt alone, where the style navigates the menu bar with it, gives the
+    // menu bar the focus: from then on the keys are the menus', as when a
+    // menu opens.
+    if (type == QEvent::FocusIn && watched == menuBar())
+        releaseHeldKeys();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return QMainWindow::eventFilter(watched, event);
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->window() != this)
+    if (!widget || widget->window() != this || focusWidget() == menuBar())
         return QMainWindow::eventFilter(watched, event);
 
     auto *key = static_cast<QKeyEvent *>(event);

@@ -1,8 +1,6 @@
 #include "form3.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 #include <QTimerEvent>
 
 namespace poyonpa {
@@ -13,11 +11,6 @@ Form3::Form3(QWidget *parent)
     setWindowTitle(QStringLiteral("Form3"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kWidth, kHeight);
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect r(QPoint(0, 0), size());
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
     // A coarse timer may fire up to 5 % early; the splash stays its full time.
     timer1_.start(kShowMs, Qt::PreciseTimer, this);
 }
