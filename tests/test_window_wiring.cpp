@@ -209,11 +209,12 @@ private slots:
     {
         window = std::make_unique<Form1>();
         window->Form_Load();
-        Form3 *splash = window->splash();
+        QPointer<Form3> splash = window->splash();
         QVERIFY(splash);
         QVERIFY(QTest::qWaitForWindowExposed(splash));
         const QPoint middle = centreOf(splash->screen()->availableGeometry());
-        QTRY_VERIFY((centreOf(splash->frameGeometry()) - middle).manhattanLength() <= 1);
+        // Well before the splash closes itself.
+        QTRY_VERIFY_WITH_TIMEOUT(splash && (centreOf(splash->frameGeometry()) - middle).manhattanLength() <= 1, 1000);
         splash->close();
         window->setTimerInterval(0);
         window->showCentred();
