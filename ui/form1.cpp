@@ -281,15 +281,18 @@ int Form1::runDueTicks(qint64 nowNs)
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    // Alt alone, where the style navigates the menu bar with it, gives the
-    // menu bar the focus: from then on the keys are the menus', as when a
-    // menu opens.
+    // Walking the menu bar from the keyboard (Alt alone) gives it the focus;
+    // a key held now would never see its release here: let go of it, as
+    // when a menu opens.
     if (type == QEvent::FocusIn && watched == menuBar())
         releaseHeldKeys();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return QMainWindow::eventFilter(watched, event);
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->window() != this || focusWidget() == menuBar())
+    if (!widget || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    // While the menu bar is walked from the keyboard, the keys are its own.
+    if (focusWidget() == menuBar())
         return QMainWindow::eventFilter(watched, event);
 
     auto *key = static_cast<QKeyEvent *>(event);
