@@ -54,14 +54,21 @@ private:
         return m.vx[1] == before + 1.7;
     }
 
+    struct StyleCase {
+        const char *name;
+        bool navigates;
+    };
+    // Windows highlights the first menu on Alt alone, as any Windows program
+    // does; Fusion would walk the menu bar unseen, so there Alt alone stays
+    // the window's.
+    static constexpr StyleCase kStyles[] = {{"Windows", true}, {"Fusion", false}};
+
     static void styles()
     {
         QTest::addColumn<QString>("style");
         QTest::addColumn<bool>("navigates");
-        // Windows highlights the first menu on Alt alone, as any Windows
-        // program does; Fusion leaves Alt alone to the window.
-        QTest::newRow("Windows") << QStringLiteral("Windows") << true;
-        QTest::newRow("Fusion") << QStringLiteral("Fusion") << false;
+        for (const StyleCase &style : kStyles)
+            QTest::newRow(style.name) << QString::fromLatin1(style.name) << style.navigates;
     }
 
 private slots:
@@ -181,18 +188,21 @@ private slots:
     void altLetterOpensItsMenu_data()
     {
         QTest::addColumn<QString>("style");
+        QTest::addColumn<bool>("navigates");
         QTest::addColumn<int>("letter");
         QTest::addColumn<int>("menu");
-        for (const char *style : {"Windows", "Fusion"}) {
-            QTest::addRow("%s Alt+F", style) << QString::fromLatin1(style) << int(Qt::Key_F) << 0;
-            QTest::addRow("%s Alt+P", style) << QString::fromLatin1(style) << int(Qt::Key_P) << 1;
-            QTest::addRow("%s Alt+H", style) << QString::fromLatin1(style) << int(Qt::Key_H) << 2;
+        for (const StyleCase &style : kStyles) {
+            const QString name = QString::fromLatin1(style.name);
+            QTest::addRow("%s Alt+F", style.name) << name << style.navigates << int(Qt::Key_F) << 0;
+            QTest::addRow("%s Alt+P", style.name) << name << style.navigates << int(Qt::Key_P) << 1;
+            QTest::addRow("%s Alt+H", style.name) << name << style.navigates << int(Qt::Key_H) << 2;
         }
     }
 
     void altLetterOpensItsMenu()
     {
         QFETCH(QString, style);
+        QFETCH(bool, navigates);
         QFETCH(int, letter);
         QFETCH(int, menu);
         Form1 &w = loadedIn(style);
@@ -204,6 +214,14 @@ private slots:
         w.match().timer1_timer();
         QVERIFY(bodiesStill(w.match()));
         QTest::keyRelease(w.windowHandle(), Qt::Key_Down);
+        // Esc closes the menu; where the style walks the menu bar, its title
+        // stays reached until a second Esc.
+        type(Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(w.menuBar()->activeAction() != nullptr, navigates);
+        if (navigates)
+            type(Qt::Key_Escape);
+        QVERIFY(rightPushesPlayerTwo());
     }
 };
 
