@@ -17,10 +17,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QtTest>
@@ -418,9 +420,14 @@ private slots:
         QVERIFY(w.banner()->isVisible());
         QCOMPARE(w.slot(1)->geometry(), QRect(100, 100, 100, 100));
         QVERIFY(w.slot(1)->stretch());
-        // The enlarged face is the blue face, scaled without smoothing.
-        const QImage shown = w.slot(1)->grab().toImage();
-        QCOMPARE(shown.size(), QSize(100, 100));
+        // The enlarged face is the blue face, scaled without smoothing:
+        // every pixel repeated, none blended, the floor showing around it.
+        const QRect place = w.slot(1)->geometry();
+        const QImage shown = w.arena()->canvas()->grab().toImage().copy(place).convertToFormat(QImage::Format_RGB32);
+        QImage expected = w.arena()->drawing().copy(place);
+        QPainter(&expected).drawImage(
+            0, 0, w.slot(3)->picture().toImage().scaled(place.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        QCOMPARE(shown, expected.convertToFormat(QImage::Format_RGB32));
         w.match().timer1_timer();
         QCOMPARE(w.slot(0)->picture().cacheKey(), w.slot(4)->picture().cacheKey());
 
@@ -436,7 +443,11 @@ private slots:
         QCOMPARE(w.banner()->text(), QStringLiteral("の勝ち！"));
         QCOMPARE(w.banner()->font().pixelSize(), 96);
         QCOMPARE(w.banner()->palette().color(QPalette::WindowText), QColor(Qt::white));
-        QVERIFY(QFontInfo(w.banner()->font()).exactMatch() || !fonts::japaneseFamily().isEmpty());
+        // The gothic that the setup installs stands in, unless the real one is there.
+        const QString expected = QFontDatabase::families().contains(fonts::msPGothicName())
+                                     ? fonts::msPGothicName()
+                                     : QStringLiteral("IPAPGothic");
+        QCOMPARE(QFontInfo(w.banner()->font()).family(), expected);
     }
 
     void doubleClickOnPlayerOneIconTogglesSecretFaces()

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "centring.h"
 #include "face_slot.h"
 #include "fonts.h"
 #include "form2.h"
@@ -7,11 +8,11 @@
 #include "form4.h"
 #include "keymap.h"
 #include "match/layout.h"
+#include "menu_bar_style.h"
 #include "picture_box.h"
 #include "pixel_rounding.h"
 #include "vform.h"
 #include "window_flags.h"
-#include "window_placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -50,6 +51,8 @@ Form1::Form1()
     setWindowTitle(QStringLiteral("ぽよんぱ’９９"));
     setWindowFlags(fixedSizeWindowFlags(Qt::Window));
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
     buildControls();
     buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -117,6 +120,9 @@ void Form1::buildMenus()
         QString caption;
         void (Form1::*slot)();
     };
+    auto *style = new MenuBarStyle(QApplication::style()->name());
+    style->setParent(menuBar());
+    menuBar()->setStyle(style);
     auto addMenu = [this](const QString &title, std::initializer_list<Item> items) {
         QMenu *menu = menuBar()->addMenu(title);
         // A menu takes the keyboard: what is held now is released for the match.
@@ -152,14 +158,13 @@ void Form1::Form_Load()
     hide();
     form3_ = new Form3();
     connect(form3_, &Form3::timeUp, this, &Form1::showCentred);
-    form3_->show();
+    poyonpa::showCentred(form3_);
     match_.Form_Load();
 }
 
 void Form1::showCentred()
 {
-    centreOnScreen(this);
-    show();
+    poyonpa::showCentred(this);
     activateWindow();
     centralWidget()->setFocus();
 }
@@ -255,10 +260,18 @@ int Form1::runDueTicks(qint64 nowNs)
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // Walking the menu bar from the keyboard (Alt alone) gives it the focus;
+    // a key held now would never see its release here: let go of it, as
+    // when a menu opens.
+    if (type == QEvent::FocusIn && watched == menuBar())
+        releaseHeldKeys();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return QMainWindow::eventFilter(watched, event);
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    // While the menu bar is walked from the keyboard, the keys are its own.
+    if (focusWidget() == menuBar())
         return QMainWindow::eventFilter(watched, event);
 
     auto *key = static_cast<QKeyEvent *>(event);

@@ -1,7 +1,5 @@
 #include "form3.h"
 
-#include "window_placement.h"
-
 #include <QPainter>
 #include <QTimerEvent>
 
@@ -13,7 +11,6 @@ Form3::Form3(QWidget *parent)
     setWindowTitle(QStringLiteral("Form3"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kWidth, kHeight);
-    centreOnScreen(this);
     // A coarse timer may fire up to 5 % early; the splash stays its full time.
     timer1_.start(kShowMs, Qt::PreciseTimer, this);
 }

@@ -16,6 +16,8 @@ Form4::Form4(QWidget *parent)
     setWindowTitle(QStringLiteral("レベル"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(268, 173);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
 
     label1_ = new QLabel(QStringLiteral("コンピュータのレベル設定"), this);
     label1_->setGeometry(24, 8, 233, 25);
