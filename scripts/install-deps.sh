@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libbenchmark-dev
     fonts-ipafont-gothic fontconfig
+    g++-mingw-w64-x86-64-posix wine wine64
 )
 
 missing=()
