@@ -16,7 +16,7 @@ seed=${POYONPA_RANDOM_SEED:-8}
 random_count=${POYONPA_RANDOM_SCRIPTS:-24}
 
 cmake --preset windows-cross >/dev/null
-cmake --build --preset windows-cross
+cmake --build --preset windows-cross -j 2
 cmake --build --preset release --target poyonpa-sim random_scripts >/dev/null
 native_sim=build/release/tools/poyonpa-sim
 windows_sim=build/windows-cross/tools/poyonpa-sim.exe
@@ -46,7 +46,8 @@ echo "prefix ready in $((SECONDS - wine_start)) s"
 echo "== System Info launcher against the real registry"
 # A Japanese system's code page, so the cases with Japanese names run too.
 status=0
-LC_ALL=ja_JP.UTF-8 wine build/windows-cross/tests/test_launcher_windows.exe >"$work/launcher.txt" 2>&1 || status=$?
+LC_ALL=ja_JP.UTF-8 wine build/windows-cross/tests/test_launcher_windows.exe >"$work/launcher.crlf" 2>&1 || status=$?
+tr -d '\r' <"$work/launcher.crlf" >"$work/launcher.txt" # a console program's text mode
 cat "$work/launcher.txt"
 # Its cases count one by one; its closing line has the figures.
 if read -r cases_passed cases_failed < <(tail -n 1 "$work/launcher.txt" |
