@@ -101,7 +101,9 @@ echo "== input and output as bytes"
 sed 's/$/\r/' tests/golden/two_player_match.sim >"$work/crlf.sim"
 compare_runs "CRLF script" "$work/crlf.sim" </dev/null
 if cmp -s "$work/windows.out" tests/golden/two_player_match.trace; then pass; else fail "CRLF script differs from the golden trace"; fi
-printf 'tick 2\n\x1a\ntick 3\n' | compare_runs "0x1A is a bad byte"
+printf 'tick 2\n\x1a\ntick 3\n' >"$work/eof.sim"
+compare_runs "0x1A on stdin" <"$work/eof.sim"
+compare_runs "0x1A in a file" "$work/eof.sim" </dev/null
 compare_runs "script on stdin" <tests/golden/restart_mid_match.sim
 compare_runs "quiet on stdin" --quiet <tests/golden/one_player_level2.sim
 # Outside every ANSI code page at once: kana and Greek together.
