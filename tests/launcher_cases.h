@@ -22,10 +22,8 @@ struct Value {
 struct RegistryContents {
     std::map<std::string, std::map<std::string, Value>> keys;
     std::vector<std::string> refusedKeys; // exist, but refuse to open
-    bool throwOnOpen = false;
+    bool throwOnOpen = false; // a registry that fails by throwing can only be faked
 
-    // Refusals and throws can only be faked.
-    bool fakeOnly() const { return !refusedKeys.empty() || throwOnOpen; }
 };
 
 struct DesktopContents {

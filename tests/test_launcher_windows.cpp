@@ -94,7 +94,7 @@ bool convert(RegistryContents &registry)
     out.refusedKeys = registry.refusedKeys;
     out.throwOnOpen = registry.throwOnOpen;
     registry = out;
-    return true;
+    return convert(registry.refusedKeys);
 }
 
 bool convert(GetKeyValueCase &c)
@@ -183,6 +183,31 @@ std::string importWithRegExe(const std::wstring &reg)
     CloseHandle(pi.hThread);
     DeleteFileW(path.c_str());
     return status == 0 ? std::string() : "reg.exe import failed with status " + std::to_string(status);
+}
+
+// A key that exists but lets nobody read it: an empty access list grants
+// nothing. Empty on success, else why not.
+std::string refuse(const std::string &key)
+{
+    HKEY handle = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, WRITE_DAC | KEY_WOW64_64KEY, &handle) != ERROR_SUCCESS)
+        return "cannot open " + key + " to change its access list";
+    SECURITY_DESCRIPTOR descriptor;
+    ACL nothing;
+    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    InitializeAcl(&nothing, sizeof nothing, ACL_REVISION);
+    SetSecurityDescriptorDacl(&descriptor, TRUE, &nothing, FALSE);
+    const LONG set = RegSetKeySecurity(handle, DACL_SECURITY_INFORMATION, &descriptor);
+    RegCloseKey(handle);
+    if (set != ERROR_SUCCESS)
+        return "cannot change the access list of " + key;
+    HKEY probe = nullptr;
+    const LONG open = RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE, &probe);
+    if (open == ERROR_SUCCESS) {
+        RegCloseKey(probe);
+        return "the system does not enforce the access list of " + key;
+    }
+    return {};
 }
 
 // --- Wrappers around the real registry ---
@@ -333,8 +358,8 @@ std::vector<std::pair<Case, RealCase>> prepareReal(const std::vector<Case> &case
     int n = 0;
     for (Case c : cases) {
         RealCase real{kTestRoot + "\\" + prefix + std::to_string(++n), {}};
-        if (c.registry.fakeOnly())
-            real.why = "a refused key or a throwing registry cannot be made real";
+        if (c.registry.throwOnOpen)
+            real.why = "a registry that throws can only be faked";
         else if (!convert(c))
             real.why = "its texts are not in ANSI code page " + std::to_string(GetACP());
         else
@@ -342,6 +367,15 @@ std::vector<std::pair<Case, RealCase>> prepareReal(const std::vector<Case> &case
         prepared.emplace_back(std::move(c), std::move(real));
     }
     return prepared;
+}
+
+template <class Case>
+void refuseKeys(std::vector<std::pair<Case, RealCase>> &prepared)
+{
+    for (auto &[c, real] : prepared)
+        for (const std::string &key : c.registry.refusedKeys)
+            if (real.why.empty())
+                real.why = refuse(real.base + "\\" + key);
 }
 
 template <class Case>
@@ -374,12 +408,15 @@ int main()
 
     // Whatever an earlier run left goes first.
     std::wstring reg = L"Windows Registry Editor Version 5.00\r\n\r\n[-HKEY_LOCAL_MACHINE\\" + widen(kTestRoot, CP_ACP) + L"]\r\n";
-    const auto getKeyValue = prepareReal(getKeyValueCases(), "g", reg);
-    const auto startSysInfo = prepareReal(startSysInfoCases(), "s", reg);
+    auto getKeyValue = prepareReal(getKeyValueCases(), "g", reg);
+    auto startSysInfo = prepareReal(startSysInfoCases(), "s", reg);
     if (const std::string failure = importWithRegExe(reg); !failure.empty()) {
         std::cout << "cannot write the cases' values: " << failure << "\n0 passed, 1 failed\n";
         return 1;
     }
+    // Refusals go on after every value is in place.
+    refuseKeys(getKeyValue);
+    refuseKeys(startSysInfo);
     std::cout << "ANSI code page " << GetACP() << "\n";
     runOnReal(getKeyValue, "GetKeyValue", tally);
     runOnReal(startSysInfo, "StartSysInfo", tally);
