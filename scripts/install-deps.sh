@@ -10,6 +10,7 @@ packages=(
     fonts-ipafont-gothic fontconfig
     python3-minimal
     dpkg-dev file lintian desktop-file-utils appstream
+    g++-mingw-w64-x86-64-posix wine wine64
 )
 
 missing=()

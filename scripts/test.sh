@@ -7,3 +7,4 @@ cmake --preset release >/dev/null
 cmake --build --preset release
 ctest --preset release "$@"
 scripts/test-package.sh
+scripts/test-windows.sh

@@ -8,6 +8,8 @@ namespace poyonpa {
 
 namespace {
 
+constexpr REGSAM kReadOnlyAccess = KEY_QUERY_VALUE | KEY_WOW64_64KEY;
+
 HKEY toHkey(RegKey key)
 {
     // Our roots carry the documented 32-bit numbers; Windows' own root
@@ -26,9 +28,11 @@ public:
     RegResult openKey(RegKey root, const char *subKey, RegKey *key) override
     {
         // Read access only: asking for write rights as well would lock out
-        // every account that may only read the machine's keys.
+        // every account that may only read the machine's keys. A 32-bit build
+        // asks for the 64-bit view, where System Info is registered; a 64-bit
+        // one has that view anyway.
         HKEY opened = nullptr;
-        const LONG result = RegOpenKeyExA(toHkey(root), subKey, 0, KEY_QUERY_VALUE, &opened);
+        const LONG result = RegOpenKeyExA(toHkey(root), subKey, 0, kReadOnlyAccess, &opened);
         if (result == ERROR_SUCCESS)
             *key = reinterpret_cast<RegKey>(opened);
         return static_cast<RegResult>(result);

@@ -1,0 +1,19 @@
+# Cross-build for 64-bit Windows with Debian's MinGW-w64 (package
+# g++-mingw-w64-x86-64-posix): cmake --preset windows-cross
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(POYONPA_MINGW x86_64-w64-mingw32)
+# The posix flavour: std::thread and friends, which the win32 one lacks.
+set(CMAKE_C_COMPILER ${POYONPA_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${POYONPA_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${POYONPA_MINGW}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${POYONPA_MINGW})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Static runtime: the programs run with no MinGW DLL beside them.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

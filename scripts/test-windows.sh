@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The Windows stage of the test command: cross-builds everything that needs no
+# Qt with MinGW-w64 and runs it under Wine, in a prefix made for this run and
+# removed after it:
+#   - the System Info launcher's table against Wine's real registry;
+#   - poyonpa-sim.exe on every golden script (same bytes as the golden trace)
+#     and on random scripts (same bytes as this machine's own runner), plus
+#     Windows line ends, a 0x1A byte, standard input and a wide file name;
+#   - the whole project's configure step for Windows, with a stand-in for Qt.
+# Expects the native release build (scripts/test.sh makes it first).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$SECONDS
+
+seed=${POYONPA_RANDOM_SEED:-8}
+random_count=${POYONPA_RANDOM_SCRIPTS:-24}
+
+cmake --preset windows-cross >/dev/null
+cmake --build --preset windows-cross -j 2
+cmake --build --preset release --target poyonpa-sim random_scripts >/dev/null
+native_sim=build/release/tools/poyonpa-sim
+windows_sim=build/windows-cross/tools/poyonpa-sim.exe
+
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+    # Only this prefix's own wineserver.
+    [[ -d $WINEPREFIX ]] && wineserver -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); }
+fail() { failed=$((failed + 1)); echo "FAIL $*"; }
+
+echo "== Wine prefix (its first start is the slow part)"
+wine_start=$SECONDS
+mkdir -p "$WINEPREFIX"
+wineserver -p # stays up for every run below, so Wine starts once; cleanup stops it
+wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; exit 1; }
+echo "prefix ready in $((SECONDS - wine_start)) s"
+
+echo "== System Info launcher against the real registry"
+# A Japanese system's code page, so the cases with Japanese names run too.
+status=0
+LC_ALL=ja_JP.UTF-8 wine build/windows-cross/tests/test_launcher_windows.exe >"$work/launcher.crlf" 2>&1 || status=$?
+tr -d '\r' <"$work/launcher.crlf" >"$work/launcher.txt" # a console program's text mode
+cat "$work/launcher.txt"
+# Its cases count one by one; its closing line has the figures.
+if read -r cases_passed cases_failed < <(tail -n 1 "$work/launcher.txt" |
+    sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p') && [[ -n $cases_passed ]]; then
+    passed=$((passed + cases_passed))
+    failed=$((failed + cases_failed))
+fi
+[[ $status -eq 0 ]] || fail "launcher test under Wine: status $status"
+
+echo "== poyonpa-sim.exe on the golden scripts"
+printf '%-22s %6s  %s\n' script ticks result
+for script in tests/golden/*.sim; do
+    name=$(basename "$script" .sim)
+    status=0
+    wine "$windows_sim" "$script" >"$work/$name.out" 2>"$work/$name.err" || status=$?
+    ticks=$(($(wc -l <"$work/$name.out") - 1))
+    if [[ $status -eq 0 ]] && cmp -s "$work/$name.out" "tests/golden/$name.trace" && [[ ! -s $work/$name.err ]]; then
+        pass
+        printf '%-22s %6d  identical\n' "$name" "$ticks"
+    else
+        fail "golden $name: status $status, $(cmp "$work/$name.out" "tests/golden/$name.trace" 2>&1 | head -1)"
+    fi
+done
+
+# Same stdout, stderr and exit status from both runners.
+compare_runs() { # label, then the runner's arguments; input on stdin
+    local label=$1
+    shift
+    local input=$work/input native_status=0 windows_status=0
+    cat >"$input"
+    "$native_sim" "$@" <"$input" >"$work/native.out" 2>"$work/native.err" || native_status=$?
+    wine "$windows_sim" "$@" <"$input" >"$work/windows.out" 2>"$work/windows.err" || windows_status=$?
+    if [[ $native_status -eq $windows_status ]] && cmp -s "$work/native.out" "$work/windows.out" &&
+        cmp -s "$work/native.err" "$work/windows.err"; then
+        pass
+        printf '%-22s %6d  identical (status %d)\n' "$label" "$(($(wc -l <"$work/native.out") - 1))" "$native_status"
+    else
+        fail "$label: status $native_status here, $windows_status on Windows; $(cmp "$work/native.out" "$work/windows.out" 2>&1 | head -1)"
+    fi
+}
+
+echo "== random scripts (seed $seed): this machine's runner against poyonpa-sim.exe"
+mkdir "$work/random"
+build/release/tests/random_scripts "$seed" "$random_count" "$work/random"
+printf '%-22s %6s  %s\n' script ticks result
+for script in "$work"/random/*.sim; do
+    compare_runs "$(basename "$script" .sim)" "$script" </dev/null
+done
+
+echo "== input and output as bytes"
+sed 's/$/\r/' tests/golden/two_player_match.sim >"$work/crlf.sim"
+compare_runs "CRLF script" "$work/crlf.sim" </dev/null
+if cmp -s "$work/windows.out" tests/golden/two_player_match.trace; then pass; else fail "CRLF script differs from the golden trace"; fi
+printf 'tick 2\n\x1a\ntick 3\n' >"$work/eof.sim"
+compare_runs "0x1A on stdin" <"$work/eof.sim"
+compare_runs "0x1A in a file" "$work/eof.sim" </dev/null
+compare_runs "script on stdin" <tests/golden/restart_mid_match.sim
+compare_runs "quiet on stdin" --quiet <tests/golden/one_player_level2.sim
+# Outside every ANSI code page at once: kana and Greek together.
+wide="$work/ぽよんぱ αβγ.sim"
+cp tests/golden/secret_faces.sim "$wide"
+status=0
+wine "$windows_sim" "$wide" >"$work/wide.out" 2>"$work/wide.err" || status=$?
+if [[ $status -eq 0 ]] && cmp -s "$work/wide.out" tests/golden/secret_faces.trace; then
+    pass
+    echo "wide file name          opens, golden trace identical"
+else
+    fail "wide file name: status $status: $(cat "$work/wide.err")"
+fi
+
+echo "== whole project configured for Windows, Qt stood in"
+qt_build=$work/qt-configure
+if cmake -S . -B "$qt_build" -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
+    -DQt6_DIR="$PWD/tests/qt6_stand_in" >"$work/qt-configure.log" 2>&1 &&
+    grep -q "Google Benchmark not found" "$work/qt-configure.log" &&
+    grep -q "deploy_poyonpa.cmake" "$qt_build/ui/cmake_install.cmake" &&
+    cmake --build "$qt_build" --target ui/CMakeFiles/poyonpa.dir/__/assets/icon/poyonpa.rc.res >/dev/null; then
+    pass
+    echo "configures; benchmarks skipped; Qt deploy script installed; icon resource built with windres"
+else
+    fail "configure for Windows with Qt stood in"
+    cat "$work/qt-configure.log"
+fi
+
+echo "windows stage: $((SECONDS - started)) s"
+echo "windows: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]
