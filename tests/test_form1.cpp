@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace poyonpa;
@@ -423,28 +424,76 @@ private slots:
         QCOMPARE(w.match().urawaza, 1.0);
     }
 
-    // Late timer events must not slow the game, and a stalled machine must
-    // not get a burst of ticks when it wakes.
-    void tickFollowsTheClock()
+    // The tick's cadence against a timer that behaves like Qt's precise one:
+    // it fires a little early or late around its rhythm and, once it is more
+    // than a period late, takes up the rhythm again from that event.
+    void cadence_data()
     {
+        QTest::addColumn<int>("jitter");   // a pattern, see below
+        QTest::addColumn<int>("stallMs");  // one event this much late, 0: none
+        QTest::addColumn<int>("catchUp");  // ticks the late event runs
+
+        enum { OnTime, Alternating, Early, Late, Scattered };
+        QTest::newRow("on time") << int(OnTime) << 0 << 1;
+        QTest::newRow("early and late by 4 ms in turn") << int(Alternating) << 0 << 1;
+        QTest::newRow("always 4 ms early") << int(Early) << 0 << 1;
+        QTest::newRow("always 4 ms late") << int(Late) << 0 << 1;
+        QTest::newRow("scattered within 4 ms") << int(Scattered) << 0 << 1;
+        // 25 ms late: the ticks of 0, 10, 20 and the one due within half a
+        // period.
+        QTest::newRow("stall of 25 ms") << int(Scattered) << 25 << 4;
+        QTest::newRow("stall of 60 ms: a handful") << int(Scattered) << 60 << int(Form1::kMaxTicksPerEvent);
+        QTest::newRow("stall of 500 ms: a handful") << int(Scattered) << 500 << int(Form1::kMaxTicksPerEvent);
+        QTest::newRow("stall of 25 ms, alternating") << int(Alternating) << 25 << 4;
+    }
+
+    void cadence()
+    {
+        QFETCH(int, jitter);
+        QFETCH(int, stallMs);
+        QFETCH(int, catchUp);
+
         window = std::make_unique<Form1>();
         window->Form_Load(); // interval 10 ms: the first tick is due at 10 ms
-        struct Step {
-            double nowMs;
-            int ticks;
+        constexpr qint64 ms = 1'000'000, period = 10 * ms;
+        constexpr int events = 1000, stallAt = 400;
+
+        unsigned seed = 12345; // a fixed scatter, the same on every run
+        auto offset = [&](int k) -> qint64 {
+            switch (jitter) {
+            case 1: return k % 2 ? 4 * ms : -4 * ms;
+            case 2: return -4 * ms;
+            case 3: return 4 * ms;
+            case 4:
+                seed = seed * 1103515245u + 12345u;
+                return qint64((seed >> 16) % 8001) * 1000 - 4 * ms;
+            default: return 0;
+            }
         };
-        const Step steps[] = {
-            {5, 0},     // not yet due
-            {9.5, 1},   // a hair early still counts
-            {12, 0},    // the next is due at 20
-            {45, 3},    // a late event runs 20, 30 and 40
-            {1000, 5},  // long stall: a handful, the rest is dropped
-            {1005, 0},  // ... and the rhythm restarts from there
-            {1011, 1},
-        };
-        for (const Step &step : steps)
-            QCOMPARE(window->runDueTicks(qint64(step.nowMs * 1e6)), step.ticks);
-        QCOMPARE(window->ticksRun(), 10);
+
+        qint64 due = period, now = 0;
+        long long dropped = 0;
+        for (int k = 0; k < events; ++k) {
+            const bool stall = stallMs > 0 && k == stallAt;
+            now = due + (stall ? stallMs * ms : offset(k));
+            const int ran = window->runDueTicks(now);
+            if (stall) {
+                QCOMPARE(ran, catchUp);
+                const qint64 dueByThen = (now + period / 2 - due) / period + 1;
+                dropped = dueByThen - ran;
+            } else {
+                QVERIFY2(ran == 1, qPrintable(QStringLiteral("event %1 ran %2 ticks").arg(k).arg(ran)));
+            }
+            due += period;
+            if (due < now) // the timer restarts its rhythm from a late event
+                due = now + period;
+        }
+        // The long-run rate: the ticks run, and those let go in a stall, keep
+        // up with the clock to within a tick after a thousand events.
+        const double byTheClock = double(now) / double(period);
+        const double counted = double(window->ticksRun() + dropped);
+        QVERIFY2(std::abs(counted - byTheClock) < 1.0,
+                 qPrintable(QStringLiteral("%1 ticks for %2 periods").arg(counted).arg(byTheClock)));
     }
 
     void splashFirstThenMainWindowWhileTicking()

@@ -260,20 +260,26 @@ void Form1::timerEvent(QTimerEvent *event)
 
 int Form1::runDueTicks(qint64 nowNs)
 {
-    // Run the ticks the clock says are due, so that late timer events do not
-    // slow the game down. A millisecond of slack keeps an event that comes a
-    // hair early from being skipped and doubled up on the next one.
+    // Ticks go by the clock, so that late timer events do not slow the game.
+    // A tick counts as due half a period before its time: a timer event that
+    // comes a little early or late runs exactly one, where a smaller slack
+    // would now skip a tick and now run two.
     const qint64 period = qint64(interval_) * 1'000'000;
-    const qint64 now = nowNs + 1'000'000;
+    const qint64 reach = nowNs + period / 2;
+    const bool stalled = nowNs >= nextTickNs_ + period;
     int ran = 0;
-    while (ran < kMaxTicksPerEvent && now >= nextTickNs_ && timer1_.isActive()) {
+    while (ran < kMaxTicksPerEvent && reach >= nextTickNs_ && timer1_.isActive()) {
         match_.timer1_timer();
         ++ticksRun_;
         ++ran;
         nextTickNs_ += period;
     }
-    if (now >= nextTickNs_)
-        nextTickNs_ = now + period; // too far behind: let the backlog go
+    // After a stall the timer takes up its rhythm from this event, and so do
+    // the ticks; what a handful could not catch up is let go.
+    if (stalled || reach >= nextTickNs_)
+        nextTickNs_ = nowNs + period;
+    if (tickObserver_ && ran > 0)
+        tickObserver_(nowNs, ran);
     return ran;
 }
 

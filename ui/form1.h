@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QAction;
@@ -52,6 +53,10 @@ public:
     // Runs the ticks due by `nowNs` on the tick clock (at most a handful);
     // returns how many ran. The timer event calls it with the clock's reading.
     int runDueTicks(qint64 nowNs);
+    // For measuring the cadence: called after every timer event that ran
+    // ticks, with the tick clock's reading and how many ran.
+    using TickObserver = std::function<void(qint64 nowNs, int ticks)>;
+    void setTickObserver(TickObserver observer) { tickObserver_ = std::move(observer); }
 
     // View
     float boxWidth(Box box) const override;
@@ -102,6 +107,7 @@ private:
     int interval_ = 0;
     qint64 nextTickNs_ = 0;
     long long ticksRun_ = 0;
+    TickObserver tickObserver_;
 
     QPointer<Form3> form3_;
     QPointer<Form4> form4_;
