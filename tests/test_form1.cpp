@@ -18,8 +18,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -171,6 +173,72 @@ private slots:
         // 500 of 1000 on a 233-wide box: green up to 116.5, black after.
         QCOMPARE(QColor(bar.pixel(100, 10)), QColor(0, 255, 0));
         QCOMPARE(QColor(bar.pixel(130, 10)), QColor(0, 0, 0));
+    }
+
+    // The window leaves alone what would look the same; what it shows after
+    // every tick must still be the whole truth. The screen's copy (what was
+    // painted, tick after tick) is compared with the window drawn afresh,
+    // and the bars and faces with the match.
+    void paintedWindowFollowsEveryTick()
+    {
+        Form1 &w = loaded();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Keys held in turns, so that both bodies cross the arena, bounce
+        // off every wall and run into each other.
+        const Qt::Key plans[][2] = {{Qt::Key_S, Qt::Key_Left}, {Qt::Key_D, Qt::Key_Up},
+                                    {Qt::Key_W, Qt::Key_Right}, {Qt::Key_A, Qt::Key_Down}};
+        const auto drawnAfresh = [&w] { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const auto onScreen = [&w] {
+            return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        int idleTicks = 0, ended = 0;
+        for (int t = 0; t < 480; ++t) {
+            if (t % 60 == 0) {
+                const auto &plan = plans[(t / 60) % 4];
+                const auto &last = plans[(t / 60 + 3) % 4];
+                for (Qt::Key key : last)
+                    sendKey(w.client(), QEvent::KeyRelease, key);
+                if (t % 240 < 180) // a quarter of the time nothing is held
+                    for (Qt::Key key : plan)
+                        sendKey(w.client(), QEvent::KeyPress, key);
+            }
+            if (w.match().gameover == 1) {
+                ++ended;
+                w.restart_Click();
+            }
+            w.match().timer1_timer();
+            QApplication::sendPostedEvents();
+
+            const QImage screen = onScreen();
+            QVERIFY2(screen == drawnAfresh(), qPrintable(QStringLiteral("tick %1").arg(t)));
+            if (w.match().gameover == 1)
+                continue;
+            // A hit comes after the display: the screen shows the bodies where
+            // they were and their power from before, until the next tick. A
+            // hit shows both hurt faces, a wall only its body's.
+            bool hurt[2];
+            for (int body = 0; body < 2; ++body)
+                hurt[body] = w.slot(body)->picture().cacheKey() == w.slot(body + 4)->picture().cacheKey();
+            for (int body = 0; body < 2; ++body) {
+                const auto b = static_cast<std::size_t>(body);
+                if (!hurt[body])
+                    QCOMPARE(w.slot(body)->pos(), QPoint(int(std::lround(float(w.match().x[b]))),
+                                                         int(std::lround(float(w.match().y[b])))));
+                if (hurt[0] && hurt[1])
+                    continue;
+                const QImage &bar = w.powerBar(body)->drawing();
+                const auto len = static_cast<float>(w.match().power[b] * 233 / 1000);
+                const int green = std::clamp(int(std::lround(len)), 0, bar.width());
+                for (int x = 0; x < bar.width(); ++x)
+                    QCOMPARE(QColor(bar.pixel(x, bar.height() / 2)),
+                             x < green ? QColor(0, 255, 0) : QColor(0, 0, 0));
+            }
+            if (w.match().vx[0] == 0 && w.match().vy[0] == 0 && w.match().vx[1] == 0 && w.match().vy[1] == 0)
+                ++idleTicks;
+        }
+        // The run covered what it means to: matches that ended, and moves.
+        QVERIFY(ended >= 1);
+        QVERIFY(idleTicks < 480);
     }
 
     void menuCaptions_data()
