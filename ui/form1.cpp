@@ -168,10 +168,10 @@ QAction *Form1::action(const char *name) const
     return menuBar()->findChild<QAction *>(QString::fromLatin1(name));
 }
 
-void Form1::Form_Load()
+void Form1::Form_Load(Form3 *shownSplash)
 {
     hide();
-    form3_ = new Form3();
+    form3_ = shownSplash ? shownSplash : new Form3();
     connect(form3_, &Form3::timeUp, this, &Form1::showCentred);
     form3_->show();
     match_.Form_Load();

@@ -36,7 +36,8 @@ public:
     ~Form1() override;
 
     // Start-up: hide this window, show the splash, set up the first match.
-    void Form_Load();
+    // A splash already on the screen is taken over instead of a new one.
+    void Form_Load(Form3 *shownSplash = nullptr);
 
     Match &match() { return match_; }
     PictureBox *arena() const { return picture1_; }
