@@ -26,6 +26,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -86,6 +87,10 @@ double processCpuSeconds(const char *pid)
 // ticks gives two equal moments) and what the process spent meanwhile.
 struct Phase {
     std::vector<qint64> ticks;
+    // Game time the game did not tick because the match was at rest.
+    std::function<long long()> rested = [] { return 0LL; };
+    long long restedStart = 0, restedEnd = 0, lastRested = 0;
+    std::vector<std::size_t> restBefore; // ticks preceded by a rest
     int multiTickEvents = 0;
     qint64 startNs = 0, endNs = 0;
     double cpuStart = 0, cpuEnd = 0, xStart = -1, xEnd = -1, rssMb = 0;
@@ -95,7 +100,9 @@ struct Phase {
     {
         ticks.clear();
         ticks.reserve(4000);
+        restBefore.clear();
         multiTickEvents = 0;
+        restedStart = lastRested = rested();
         startNs = monotonicNs();
         cpuStart = cpuSeconds();
         xStart = processCpuSeconds(std::getenv("XSERVER_PID"));
@@ -104,6 +111,7 @@ struct Phase {
     void end()
     {
         open = false;
+        restedEnd = rested();
         endNs = monotonicNs();
         cpuEnd = cpuSeconds();
         xEnd = processCpuSeconds(std::getenv("XSERVER_PID"));
@@ -113,24 +121,31 @@ struct Phase {
     {
         if (!open)
             return;
+        // A rest between two ticks is no gap in the cadence: the game time
+        // went on (counted as rested) with nothing to show.
+        const long long restedNow = rested();
+        if (restedNow != lastRested && !ticks.empty())
+            restBefore.push_back(ticks.size());
+        lastRested = restedNow;
         for (int n = 0; n < count; ++n)
             ticks.push_back(nowNs);
         if (count > 1)
             ++multiTickEvents;
     }
-    // ticks/s median p99 max over15 multi cpu% rss xcpu%
+    // game ticks/s, interval median p99 max, over15, multi, cpu%, rss, x cpu%
     std::string figures() const
     {
         std::vector<double> gaps;
         for (std::size_t n = 1; n < ticks.size(); ++n)
-            gaps.push_back(double(ticks[n] - ticks[n - 1]) / 1e6);
+            if (std::find(restBefore.begin(), restBefore.end(), n) == restBefore.end())
+                gaps.push_back(double(ticks[n] - ticks[n - 1]) / 1e6);
         std::sort(gaps.begin(), gaps.end());
         auto at = [&](double q) { return gaps.empty() ? 0.0 : gaps[std::size_t(q * double(gaps.size() - 1))]; };
         const double seconds = double(endNs - startNs) / 1e9;
         const auto over15 = std::count_if(gaps.begin(), gaps.end(), [](double g) { return g > 15.0; });
         const double xcpu = xStart >= 0 && xEnd >= 0 ? 100.0 * (xEnd - xStart) / seconds : -1;
         char buf[256];
-        std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f %.3f %ld %d %.3f %.2f %.3f", double(ticks.size()) / seconds,
+        std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f %.3f %ld %d %.3f %.2f %.3f", double(ticks.size() + std::size_t(restedEnd - restedStart)) / seconds,
                       at(0.5), at(0.99), gaps.empty() ? 0.0 : gaps.back(), long(over15), multiTickEvents,
                       100.0 * (cpuEnd - cpuStart) / seconds, rssMb, xcpu);
         return buf;
@@ -177,6 +192,7 @@ int runChild(int argc, char **argv, bool game, qint64 processStartNs, double sec
     if (game) {
         form1 = poyonpa::startWindows();
         form1->setTickObserver([&](qint64 nowNs, int ticks) { phase->record(nowNs, ticks); });
+        idle.rested = play.rested = [&] { return form1->ticksRested(); };
     } else {
         plain = std::make_unique<PlainWindow>();
         plain->onStep = [&](qint64 nowNs) { phase->record(nowNs, 1); };

@@ -523,6 +523,9 @@ private slots:
 
         window = std::make_unique<Form1>();
         window->Form_Load(); // interval 10 ms: the first tick is due at 10 ms
+        // A match that never rests: body 1 pushed on and on, with power to spare.
+        window->match().form_keydown(vk::Right, 0);
+        window->match().power = {1e12, 1e12, 0};
         constexpr qint64 ms = 1'000'000, period = 10 * ms;
         constexpr int events = 1000, stallAt = 400;
 
@@ -562,6 +565,37 @@ private slots:
         const double counted = double(window->ticksRun() + dropped);
         QVERIFY2(std::abs(counted - byTheClock) < 1.0,
                  qPrintable(QStringLiteral("%1 ticks for %2 periods").arg(counted).arg(byTheClock)));
+    }
+
+    // A match at rest (nothing moves, nothing held, or over) would stay the
+    // same tick after tick: the timer sleeps until something from outside
+    // touches the match, and then the tick goes on as before.
+    void restingMatchLetsTheTimerSleep()
+    {
+        window = std::make_unique<Form1>();
+        window->Form_Load();
+        constexpr qint64 ms = 1'000'000;
+        QCOMPARE(window->runDueTicks(10 * ms), 1); // the reset's old places differ: a change
+        QVERIFY(!window->resting());
+        QCOMPARE(window->runDueTicks(20 * ms), 1); // nothing changed
+        QVERIFY(window->resting());
+        QCOMPARE(window->runDueTicks(30 * ms), 0);
+
+        sendKey(window->client(), QEvent::KeyPress, Qt::Key_Left);
+        QVERIFY(!window->resting());
+        const double x = window->match().x[1];
+        QTest::qWait(50);
+        QVERIFY(window->match().x[1] < x); // the timer runs the ticks again
+        sendKey(window->client(), QEvent::KeyRelease, Qt::Key_Left);
+
+        // An ended match rests too, and Restart wakes it.
+        window->match().power[1] = -1;
+        QTRY_VERIFY(window->resting());
+        QCOMPARE(window->match().gameover, 1.0);
+        window->restart_Click();
+        QVERIFY(!window->resting());
+        QTRY_VERIFY(window->resting()); // the new match at rest again
+        QCOMPARE(window->match().gameover, 0.0);
     }
 
     void splashFirstThenMainWindowWhileTicking()

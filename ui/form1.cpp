@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace poyonpa {
 
@@ -238,9 +239,14 @@ void Form1::circle(Box b, float cx, float cy, float radius, Rgb colour)
 void Form1::setTimerInterval(int milliseconds)
 {
     // Every reset sets the same interval again; the tick keeps its rhythm.
+    if (milliseconds == interval_ && resting_) {
+        wake();
+        return;
+    }
     if (milliseconds == interval_ && (milliseconds <= 0 || timer1_.isActive()))
         return;
     interval_ = milliseconds;
+    resting_ = false;
     timer1_.stop();
     if (milliseconds <= 0)
         return;
@@ -269,18 +275,48 @@ int Form1::runDueTicks(qint64 nowNs)
     const bool stalled = nowNs >= nextTickNs_ + period;
     int ran = 0;
     while (ran < kMaxTicksPerEvent && reach >= nextTickNs_ && timer1_.isActive()) {
+        std::memcpy(beforeTick_.data(), static_cast<const void *>(&match_), sizeof(Match));
         match_.timer1_timer();
         ++ticksRun_;
         ++ran;
         nextTickNs_ += period;
+        // A tick that changed nothing leaves the match as the next one finds
+        // it, and that one would change nothing either: the match is at rest
+        // until something from outside touches it, and the timer can sleep.
+        if (std::memcmp(beforeTick_.data(), static_cast<const void *>(&match_), sizeof(Match)) == 0) {
+            resting_ = true;
+            restingSinceNs_ = nowNs;
+            timer1_.stop();
+        }
     }
     // After a stall the timer takes up its rhythm from this event, and so do
     // the ticks; what a handful could not catch up is let go.
-    if (stalled || reach >= nextTickNs_)
+    if (!resting_ && (stalled || reach >= nextTickNs_))
         nextTickNs_ = nowNs + period;
     if (tickObserver_ && ran > 0)
         tickObserver_(nowNs, ran);
     return ran;
+}
+
+long long Form1::ticksRested() const
+{
+    if (!resting_)
+        return ticksRested_;
+    return ticksRested_ + (clock_.nsecsElapsed() - restingSinceNs_) / (qint64(interval_) * 1'000'000);
+}
+
+void Form1::wake()
+{
+    if (!resting_)
+        return;
+    resting_ = false;
+    // The ticks slept through would each have changed nothing: count them
+    // as game time, and go on from now.
+    const qint64 period = qint64(interval_) * 1'000'000;
+    const qint64 now = clock_.nsecsElapsed();
+    ticksRested_ += (now - restingSinceNs_) / period;
+    nextTickNs_ = now + period;
+    timer1_.start(interval_, Qt::PreciseTimer, this);
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
@@ -294,6 +330,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 
     auto *key = static_cast<QKeyEvent *>(event);
     const int code = virtualKeyFor(*key);
+    wake();
     if (type == QEvent::KeyPress) {
         match_.form_keydown(code, 0);
     } else if (!key->isAutoRepeat()) {
@@ -317,6 +354,7 @@ void Form1::releaseHeldKeys()
 {
     // A key let go while another window has the keyboard never sends us its
     // release; treat losing the keyboard as letting go of everything.
+    wake();
     for (int code = 0; code <= kKeyCodeMax; ++code)
         if (match_.keyflag[static_cast<std::size_t>(code)] != 0)
             match_.form_keyup(code, 0);
@@ -345,7 +383,10 @@ void Form1::tuyosa_Click()
         return;
     if (!form4_) {
         form4_ = new Form4();
-        connect(form4_, &Form4::confirmed, this, [this](int selected) { match_.Command1_Click(selected); });
+        connect(form4_, &Form4::confirmed, this, [this](int selected) {
+            wake();
+            match_.Command1_Click(selected);
+        });
     }
     bringForward(form4_);
 }
@@ -364,6 +405,10 @@ void Form1::rule_Click()
     bringForward(form2_);
 }
 
-void Form1::Image1_DblClick(int index) { match_.Image1_DblClick(index); }
+void Form1::Image1_DblClick(int index)
+{
+    wake();
+    match_.Image1_DblClick(index);
+}
 
 } // namespace poyonpa

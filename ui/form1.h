@@ -51,6 +51,10 @@ public:
     vform *aboutBox() const;
     QAction *action(const char *name) const;
     long long ticksRun() const { return ticksRun_; }
+    // Ticks not run because the match was at rest, where each would have
+    // changed nothing: game time is ticksRun() + ticksRested().
+    long long ticksRested() const;
+    bool resting() const { return resting_; }
     // Runs the ticks due by `nowNs` on the tick clock (at most a handful);
     // returns how many ran. The timer event calls it with the clock's reading.
     int runDueTicks(qint64 nowNs);
@@ -96,6 +100,8 @@ private:
     void buildMenus();
     PictureBox *box(Box b) const;
     void releaseHeldKeys();
+    // Anything from outside may move a match at rest: the tick resumes.
+    void wake();
 
     Match match_{*this};
     PictureBox *picture1_ = nullptr;
@@ -108,6 +114,10 @@ private:
     int interval_ = 0;
     qint64 nextTickNs_ = 0;
     long long ticksRun_ = 0;
+    long long ticksRested_ = 0;
+    bool resting_ = false;
+    qint64 restingSinceNs_ = 0;
+    std::array<unsigned char, sizeof(Match)> beforeTick_{};
     TickObserver tickObserver_;
 
     QPointer<Form3> form3_;

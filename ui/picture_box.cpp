@@ -1,5 +1,6 @@
 #include "picture_box.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -22,13 +23,18 @@ int pixel(float v)
 
 class Canvas final : public QWidget {
 public:
-    Canvas(const QImage &image, QWidget *parent) : QWidget(parent), image_(image) {}
+    Canvas(const QImage &image, QWidget *parent) : QWidget(parent), image_(image)
+    {
+        // The drawing covers every pixel: nothing beneath needs painting.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
-        p.drawImage(0, 0, image_);
+        const QRect dirty = event->rect();
+        p.drawImage(dirty, image_, dirty);
     }
 
 private:
