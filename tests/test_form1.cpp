@@ -584,8 +584,7 @@ private slots:
         sendKey(window->client(), QEvent::KeyPress, Qt::Key_Left);
         QVERIFY(!window->resting());
         const double x = window->match().x[1];
-        QTest::qWait(50);
-        QVERIFY(window->match().x[1] < x); // the timer runs the ticks again
+        QTRY_VERIFY(window->match().x[1] < x); // the timer runs the ticks again
         sendKey(window->client(), QEvent::KeyRelease, Qt::Key_Left);
 
         // An ended match rests too, and Restart wakes it.
