@@ -38,24 +38,16 @@ void startMatch(Match &match, std::size_t plan)
             match.form_keydown(code, 0);
 }
 
-// Counts what happens in the matches the benchmark plays: wall bounces come
-// before the power bars are drawn in a tick, hits after.
+// Counts the hurt faces shown in the matches the benchmark plays: one for
+// every wall bounce, one or two for every hit.
 class EventCountingView final : public NullView {
 public:
-    std::uint64_t bounces = 0, hits = 0;
+    std::uint64_t hurts = 0;
     void copyPicture(int from, int) override
     {
-        if (from == 4 && afterBars_)
-            ++hits; // body 0's hurt face from a hit; body 1's follows it
-        else if ((from == 4 || from == 5) && !afterBars_)
-            ++bounces;
-        else if (from == 2)
-            afterBars_ = false; // a new tick's move
+        if (from == 4 || from == 5)
+            ++hurts;
     }
-    void fillBox(Box box, float, float, float, float, Rgb) override { afterBars_ = box == Box::PowerBar1; }
-
-private:
-    bool afterBars_ = false;
 };
 
 void BM_Tick(benchmark::State &state)
@@ -95,10 +87,8 @@ void BM_Tick(benchmark::State &state)
 
     state.counters["allocs/tick"] = benchmark::Counter(static_cast<double>(allocations),
                                                        benchmark::Counter::kAvgIterations);
-    state.counters["bounces/tick"] =
-        benchmark::Counter(static_cast<double>(counter.bounces), benchmark::Counter::kAvgIterations);
-    state.counters["hits/tick"] =
-        benchmark::Counter(static_cast<double>(counter.hits), benchmark::Counter::kAvgIterations);
+    state.counters["hurts/tick"] =
+        benchmark::Counter(static_cast<double>(counter.hurts), benchmark::Counter::kAvgIterations);
     state.counters["matches"] = static_cast<double>(matches);
 }
 BENCHMARK(BM_Tick);

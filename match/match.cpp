@@ -47,6 +47,7 @@ void Match::putFaceOnPlayer1(int fromSlot)
 {
     view_.copyPicture(fromSlot, 0);
     view_.copyPicture(fromSlot, 2);
+    showsNormalFace_[0] = true;
 }
 
 void Match::saisho()
@@ -77,6 +78,7 @@ void Match::saisho()
         view_.setSlotStretch(i, false);
     }
     haikei();
+    drawnPower_ = {kNotDrawn, kNotDrawn};
     hyouji();
 }
 
@@ -98,42 +100,63 @@ void Match::timer1_timer()
     }
     keying();
     shouhai();
+    // Nothing in a tick can resize the arena, so its walls are read once.
+    // The right and bottom lines are single precision: the bottom test even
+    // compares in single precision, so a body a hair past the line does not
+    // bounce yet.
+    const float W = view_.boxWidth(Box::Arena);
+    const float H = view_.boxHeight(Box::Arena);
+    const double rightLine = single(W - 32.0);
+    const float bottomTest = static_cast<float>(H - 32.0f);
+    const double bottomLine = static_cast<double>(H) - 32.0;
+    const double m = gameover == 0 ? 1 : 0;
     for (i = 0; i <= 1; ++i) {
         oldx[i] = x[i];
         oldy[i] = y[i];
-        const double m = gameover == 0 ? 1 : 0;
-        x[i] = x[i] + vx[i] * m;
-        y[i] = y[i] + vy[i] * m;
-        view_.copyPicture(i + 2, i);
+        // The body's values stay in hand through the move and the four wall
+        // tests and go back before the hurt faces are shown.
+        double bx = x[i] + vx[i] * m;
+        double by = y[i] + vy[i] * m;
+        double bvx = vx[i], bvy = vy[i], bpower = power[i];
+        if (!showsNormalFace_[i]) {
+            view_.copyPicture(i + 2, i);
+            showsNormalFace_[i] = true;
+        }
 
         // Walls. Each test sees what the tests before it left, so a corner
-        // costs both components. The right and bottom lines are single
-        // precision: the bottom test even compares in single precision, so a
-        // body a hair past the line does not bounce yet.
-        if (x[i] > single(view_.boxWidth(Box::Arena) - 32.0)) {
-            vx[i] = -vx[i];
-            power[i] = power[i] - std::fabs(vx[i]);
-            x[i] = single(view_.boxWidth(Box::Arena) - 32.0);
-            itai(i);
+        // costs both components.
+        int hurts = 0;
+        if (bx > rightLine) {
+            bvx = -bvx;
+            bpower = bpower - std::fabs(bvx);
+            bx = rightLine;
+            ++hurts;
         }
-        if (x[i] < 0) {
-            vx[i] = -vx[i];
-            power[i] = power[i] - std::fabs(vx[i]);
-            x[i] = 0;
-            itai(i);
+        if (bx < 0) {
+            bvx = -bvx;
+            bpower = bpower - std::fabs(bvx);
+            bx = 0;
+            ++hurts;
         }
-        if (static_cast<float>(y[i]) > static_cast<float>(view_.boxHeight(Box::Arena) - 32.0f)) {
-            vy[i] = -vy[i];
-            power[i] = power[i] - std::fabs(vy[i]);
-            y[i] = static_cast<double>(view_.boxHeight(Box::Arena)) - 32.0;
-            itai(i);
+        if (static_cast<float>(by) > bottomTest) {
+            bvy = -bvy;
+            bpower = bpower - std::fabs(bvy);
+            by = bottomLine;
+            ++hurts;
         }
-        if (y[i] < 0) {
-            vy[i] = -vy[i];
-            power[i] = power[i] - std::fabs(vy[i]);
-            y[i] = 0;
-            itai(i);
+        if (by < 0) {
+            bvy = -bvy;
+            bpower = bpower - std::fabs(bvy);
+            by = 0;
+            ++hurts;
         }
+        x[i] = bx;
+        y[i] = by;
+        vx[i] = bvx;
+        vy[i] = bvy;
+        power[i] = bpower;
+        for (; hurts > 0; --hurts)
+            itai(i);
     }
     hyouji();
     atari();
@@ -154,7 +177,7 @@ void Match::form_keyup(int code, int /*shift*/)
         keyflag[static_cast<std::size_t>(code)] = 0;
 }
 
-void Match::keying()
+inline void Match::keying()
 {
     vx[1] = vx[1] + static_cast<double>(keyflag[vk::Right] - keyflag[vk::Left]) * kasoku[1];
     vy[1] = vy[1] + static_cast<double>(keyflag[vk::Down] - keyflag[vk::Up]) * kasoku[1];
@@ -166,7 +189,7 @@ void Match::keying()
     computerSteering();
 }
 
-void Match::shouhai()
+inline void Match::shouhai()
 {
     if (power[0] <= 0) {
         winner = 1;
@@ -190,21 +213,29 @@ void Match::shouhai()
 void Match::itai(std::int16_t n)
 {
     // The computer's body never winces.
-    if (plyr == 2 || (plyr == 1 && n == 1))
+    if (plyr == 2 || (plyr == 1 && n == 1)) {
         view_.copyPicture(n + 4, n);
+        showsNormalFace_[static_cast<std::size_t>(n)] = false;
+    }
 }
 
 void Match::hyouji()
 {
     for (i = 0; i <= 1; ++i) {
-        if (y[i] != oldy[i])
-            view_.setSlotTop(i, static_cast<float>(y[i]));
-        if (x[i] != oldx[i])
-            view_.setSlotLeft(i, static_cast<float>(x[i]));
+        const auto n = static_cast<std::size_t>(i);
+        if (y[n] != oldy[n])
+            view_.setSlotTop(i, static_cast<float>(y[n]));
+        if (x[n] != oldx[n])
+            view_.setSlotLeft(i, static_cast<float>(x[n]));
+        // A box keeps its drawing: a bar whose power has not changed since
+        // it was drawn would look no different drawn again.
+        if (power[n] == drawnPower_[n])
+            continue;
+        drawnPower_[n] = power[n];
         const Box bar = powerBar(i);
         const double w = view_.boxWidth(bar);
         const float h = view_.boxHeight(bar);
-        const float len = static_cast<float>(power[i] * w / powermax);
+        const float len = static_cast<float>(power[n] * w / powermax);
         view_.fillBox(bar, 0, 0, len, h, kBarGreen);
         view_.fillBox(bar, len, 0, view_.boxWidth(bar), h, kBarBlack);
     }

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace poyonpa {
 
@@ -81,6 +82,15 @@ private:
     void putFaceOnPlayer1(int fromSlot);
 
     View &view_;
+
+    // What the window already shows, so that a tick leaves alone what would
+    // look the same drawn again (boxes keep their drawing). Neither is part
+    // of the match: no rule reads them.
+    std::array<bool, kBodyCount> showsNormalFace_{}; // slot n shows slot n + 2's picture
+    // The power each bar was last drawn with; NaN, which equals nothing, until
+    // it is drawn, and again after every reset, which always draws.
+    std::array<double, kBodyCount> drawnPower_{kNotDrawn, kNotDrawn};
+    static constexpr double kNotDrawn = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The 16-bit temporary of the collision: nearest integer, halves to even.

@@ -49,6 +49,7 @@ public:
     virtual void setBannerVisible(bool visible) = 0;
 
     // Drawing in the box's own coordinates (origin inside its border), clipped.
+    // A box keeps what is drawn on it: the match draws only what changed.
     virtual void fillBox(Box box, float x1, float y1, float x2, float y2, Rgb colour) = 0;
     // Outline from (x, y) to (x + dx, y + dy); dx == 0 draws a vertical line.
     virtual void outlineBox(Box box, float x, float y, float dx, float dy, Rgb colour) = 0;

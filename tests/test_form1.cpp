@@ -25,8 +25,11 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace poyonpa;
@@ -206,6 +209,72 @@ private slots:
         // 500 of 1000 on a 233-wide box: green up to 116.5, black after.
         QCOMPARE(QColor(bar.pixel(100, 10)), QColor(0, 255, 0));
         QCOMPARE(QColor(bar.pixel(130, 10)), QColor(0, 0, 0));
+    }
+
+    // The window leaves alone what would look the same; what it shows after
+    // every tick must still be the whole truth. The screen's copy (what was
+    // painted, tick after tick) is compared with the window drawn afresh,
+    // and the bars and faces with the match.
+    void paintedWindowFollowsEveryTick()
+    {
+        Form1 &w = loaded();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Keys held in turns, so that both bodies cross the arena, bounce
+        // off every wall and run into each other.
+        const Qt::Key plans[][2] = {{Qt::Key_S, Qt::Key_Left}, {Qt::Key_D, Qt::Key_Up},
+                                    {Qt::Key_W, Qt::Key_Right}, {Qt::Key_A, Qt::Key_Down}};
+        const auto drawnAfresh = [&w] { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const auto onScreen = [&w] {
+            return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        int idleTicks = 0, ended = 0;
+        for (int t = 0; t < 480; ++t) {
+            if (t % 60 == 0) {
+                const auto &plan = plans[(t / 60) % 4];
+                const auto &last = plans[(t / 60 + 3) % 4];
+                for (Qt::Key key : last)
+                    sendKey(w.client(), QEvent::KeyRelease, key);
+                if (t % 240 < 180) // a quarter of the time nothing is held
+                    for (Qt::Key key : plan)
+                        sendKey(w.client(), QEvent::KeyPress, key);
+            }
+            if (w.match().gameover == 1) {
+                ++ended;
+                w.restart_Click();
+            }
+            w.match().timer1_timer();
+            QApplication::sendPostedEvents();
+
+            const QImage screen = onScreen();
+            QVERIFY2(screen == drawnAfresh(), qPrintable(QStringLiteral("tick %1").arg(t)));
+            if (w.match().gameover == 1)
+                continue;
+            // A hit comes after the display: the screen shows the bodies where
+            // they were and their power from before, until the next tick. A
+            // hit shows both hurt faces, a wall only its body's.
+            bool hurt[2];
+            for (int body = 0; body < 2; ++body)
+                hurt[body] = w.slot(body)->picture().cacheKey() == w.slot(body + 4)->picture().cacheKey();
+            for (int body = 0; body < 2; ++body) {
+                const auto b = static_cast<std::size_t>(body);
+                if (!hurt[body])
+                    QCOMPARE(w.slot(body)->pos(), QPoint(int(std::lround(float(w.match().x[b]))),
+                                                         int(std::lround(float(w.match().y[b])))));
+                if (hurt[0] && hurt[1])
+                    continue;
+                const QImage &bar = w.powerBar(body)->drawing();
+                const auto len = static_cast<float>(w.match().power[b] * 233 / 1000);
+                const int green = std::clamp(int(std::lround(len)), 0, bar.width());
+                for (int x = 0; x < bar.width(); ++x)
+                    QCOMPARE(QColor(bar.pixel(x, bar.height() / 2)),
+                             x < green ? QColor(0, 255, 0) : QColor(0, 0, 0));
+            }
+            if (w.match().vx[0] == 0 && w.match().vy[0] == 0 && w.match().vx[1] == 0 && w.match().vy[1] == 0)
+                ++idleTicks;
+        }
+        // The run covered what it means to: matches that ended, and moves.
+        QVERIFY(ended >= 1);
+        QVERIFY(idleTicks < 480);
     }
 
     void menuCaptions_data()
@@ -459,28 +528,109 @@ private slots:
         QCOMPARE(w.match().urawaza, 1.0);
     }
 
-    // Late timer events must not slow the game, and a stalled machine must
-    // not get a burst of ticks when it wakes.
-    void tickFollowsTheClock()
+    // The tick's cadence against a timer that behaves like Qt's precise one:
+    // it fires a little early or late around its rhythm and, once it is more
+    // than a period late, takes up the rhythm again from that event.
+    void cadence_data()
     {
+        QTest::addColumn<int>("jitter");   // a pattern, see below
+        QTest::addColumn<int>("stallMs");  // one event this much late, 0: none
+        QTest::addColumn<int>("catchUp");  // ticks the late event runs
+
+        enum { OnTime, Alternating, Early, Late, Scattered };
+        QTest::newRow("on time") << int(OnTime) << 0 << 1;
+        QTest::newRow("early and late by 4 ms in turn") << int(Alternating) << 0 << 1;
+        QTest::newRow("always 4 ms early") << int(Early) << 0 << 1;
+        QTest::newRow("always 4 ms late") << int(Late) << 0 << 1;
+        QTest::newRow("scattered within 4 ms") << int(Scattered) << 0 << 1;
+        // 25 ms late: the ticks of 0, 10, 20 and the one due within half a
+        // period.
+        QTest::newRow("stall of 25 ms") << int(Scattered) << 25 << 4;
+        QTest::newRow("stall of 60 ms: a handful") << int(Scattered) << 60 << int(Form1::kMaxTicksPerEvent);
+        QTest::newRow("stall of 500 ms: a handful") << int(Scattered) << 500 << int(Form1::kMaxTicksPerEvent);
+        QTest::newRow("stall of 25 ms, alternating") << int(Alternating) << 25 << 4;
+    }
+
+    void cadence()
+    {
+        QFETCH(int, jitter);
+        QFETCH(int, stallMs);
+        QFETCH(int, catchUp);
+
         window = std::make_unique<Form1>();
         window->Form_Load(); // interval 10 ms: the first tick is due at 10 ms
-        struct Step {
-            double nowMs;
-            int ticks;
+        // A match that never rests: body 1 pushed on and on, with power to spare.
+        window->match().form_keydown(vk::Right, 0);
+        window->match().power = {1e12, 1e12, 0};
+        constexpr qint64 ms = 1'000'000, period = 10 * ms;
+        constexpr int events = 1000, stallAt = 400;
+
+        unsigned seed = 12345; // a fixed scatter, the same on every run
+        auto offset = [&](int k) -> qint64 {
+            switch (jitter) {
+            case 1: return k % 2 ? 4 * ms : -4 * ms;
+            case 2: return -4 * ms;
+            case 3: return 4 * ms;
+            case 4:
+                seed = seed * 1103515245u + 12345u;
+                return qint64((seed >> 16) % 8001) * 1000 - 4 * ms;
+            default: return 0;
+            }
         };
-        const Step steps[] = {
-            {5, 0},     // not yet due
-            {9.5, 1},   // a hair early still counts
-            {12, 0},    // the next is due at 20
-            {45, 3},    // a late event runs 20, 30 and 40
-            {1000, 5},  // long stall: a handful, the rest is dropped
-            {1005, 0},  // ... and the rhythm restarts from there
-            {1011, 1},
-        };
-        for (const Step &step : steps)
-            QCOMPARE(window->runDueTicks(qint64(step.nowMs * 1e6)), step.ticks);
-        QCOMPARE(window->ticksRun(), 10);
+
+        qint64 due = period, now = 0;
+        long long dropped = 0;
+        for (int k = 0; k < events; ++k) {
+            const bool stall = stallMs > 0 && k == stallAt;
+            now = due + (stall ? stallMs * ms : offset(k));
+            const int ran = window->runDueTicks(now);
+            if (stall) {
+                QCOMPARE(ran, catchUp);
+                const qint64 dueByThen = (now + period / 2 - due) / period + 1;
+                dropped = dueByThen - ran;
+            } else {
+                QVERIFY2(ran == 1, qPrintable(QStringLiteral("event %1 ran %2 ticks").arg(k).arg(ran)));
+            }
+            due += period;
+            if (due < now) // the timer restarts its rhythm from a late event
+                due = now + period;
+        }
+        // The long-run rate: the ticks run, and those let go in a stall, keep
+        // up with the clock to within a tick after a thousand events.
+        const double byTheClock = double(now) / double(period);
+        const double counted = double(window->ticksRun() + dropped);
+        QVERIFY2(std::abs(counted - byTheClock) < 1.0,
+                 qPrintable(QStringLiteral("%1 ticks for %2 periods").arg(counted).arg(byTheClock)));
+    }
+
+    // A match at rest (nothing moves, nothing held, or over) would stay the
+    // same tick after tick: the timer sleeps until something from outside
+    // touches the match, and then the tick goes on as before.
+    void restingMatchLetsTheTimerSleep()
+    {
+        window = std::make_unique<Form1>();
+        window->Form_Load();
+        constexpr qint64 ms = 1'000'000;
+        QCOMPARE(window->runDueTicks(10 * ms), 1); // the reset's old places differ: a change
+        QVERIFY(!window->resting());
+        QCOMPARE(window->runDueTicks(20 * ms), 1); // nothing changed
+        QVERIFY(window->resting());
+        QCOMPARE(window->runDueTicks(30 * ms), 0);
+
+        sendKey(window->client(), QEvent::KeyPress, Qt::Key_Left);
+        QVERIFY(!window->resting());
+        const double x = window->match().x[1];
+        QTRY_VERIFY(window->match().x[1] < x); // the timer runs the ticks again
+        sendKey(window->client(), QEvent::KeyRelease, Qt::Key_Left);
+
+        // An ended match rests too, and Restart wakes it.
+        window->match().power[1] = -1;
+        QTRY_VERIFY(window->resting());
+        QCOMPARE(window->match().gameover, 1.0);
+        window->restart_Click();
+        QVERIFY(!window->resting());
+        QTRY_VERIFY(window->resting()); // the new match at rest again
+        QCOMPARE(window->match().gameover, 0.0);
     }
 
     void splashFirstThenMainWindowWhileTicking()

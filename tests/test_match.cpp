@@ -25,13 +25,15 @@ QString num(double v) { return QString::number(v, 'g', 17); }
             QFAIL(qPrintable(QStringLiteral("%1 is %2, expected %3").arg(#actual, num(actual_), num(expected_)))); \
     } while (false)
 
-// Every byte of the match, padding included: a stray write shows up here.
-using Bytes = std::array<unsigned char, sizeof(Match)>;
+// Every byte of the match state, padding included: a stray write shows up
+// here. The state runs from the first public member to `winner`; what the
+// match remembers of the window after it is no part of it.
+using Bytes = QByteArray;
 Bytes bytesOf(const Match &match)
 {
-    Bytes b;
-    std::memcpy(b.data(), static_cast<const void *>(&match), sizeof(Match));
-    return b;
+    const auto *first = reinterpret_cast<const char *>(&match);
+    const auto *end = reinterpret_cast<const char *>(&match.winner + 1);
+    return QByteArray(first, end - first);
 }
 
 QString boxName(Box box)
@@ -46,12 +48,16 @@ QString boxName(Box box)
 
 QString colourName(Rgb c) { return QStringLiteral("rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b); }
 
+constexpr Rgb kGreen = rgb(0, 255, 0);
+constexpr Rgb kBlack = rgb(0, 0, 0);
+
 // Keeps what the screen shows in a SimView and writes every call down in
 // order, for the checks where the order and the arguments are the point.
 class RecordingView final : public View {
 public:
     SimView screen;
     QStringList calls;
+    std::array<QStringList, 2> bars; // the fills each power bar shows
 
     float boxWidth(Box box) const override { return screen.boxWidth(box); }
     float boxHeight(Box box) const override { return screen.boxHeight(box); }
@@ -94,6 +100,13 @@ public:
     {
         calls << fill(box, x1, y1, x2, y2, colour);
         screen.fillBox(box, x1, y1, x2, y2, colour);
+        // A bar's picture is its last drawing, which starts with the green.
+        if (box != Box::Arena) {
+            QStringList &bar = bars[box == Box::PowerBar0 ? 0 : 1];
+            if (colour == kGreen)
+                bar.clear();
+            bar << fill(box, x1, y1, x2, y2, colour);
+        }
     }
     void outlineBox(Box box, float x, float y, float dx, float dy, Rgb colour) override
     {
@@ -127,9 +140,6 @@ public:
     }
     int count(const QString &call) const { return static_cast<int>(calls.count(call)); }
 };
-
-constexpr Rgb kGreen = rgb(0, 255, 0);
-constexpr Rgb kBlack = rgb(0, 0, 0);
 
 // A match started as the program starts it, with the call log emptied.
 struct Game {
@@ -978,14 +988,20 @@ void TestMatch::powerBar()
     g.match.power[1] = power;
     g.tick();
 
+    // Body 0's bar still shows the reset's full drawing; body 1's the new power.
     const auto len = static_cast<float>(power * barWidth / 1000);
-    const QStringList expected{
-        RecordingView::fill(Box::PowerBar0, 0, 0, barWidth, 33, kGreen),
-        RecordingView::fill(Box::PowerBar0, barWidth, 0, barWidth, 33, kBlack),
-        RecordingView::fill(Box::PowerBar1, 0, 0, len, 33, kGreen),
-        RecordingView::fill(Box::PowerBar1, len, 0, barWidth, 33, kBlack),
-    };
-    QCOMPARE(g.view.callsOf(QStringLiteral("fill")), expected);
+    QCOMPARE(g.view.bars[0], (QStringList{RecordingView::fill(Box::PowerBar0, 0, 0, 233, 33, kGreen),
+                                          RecordingView::fill(Box::PowerBar0, 233, 0, 233, 33, kBlack)}));
+    QCOMPARE(g.view.bars[1], (QStringList{RecordingView::fill(Box::PowerBar1, 0, 0, len, 33, kGreen),
+                                          RecordingView::fill(Box::PowerBar1, len, 0, barWidth, 33, kBlack)}));
+
+    // A bar keeps its drawing: the same power is not drawn again, not even
+    // by the next tick.
+    g.tick();
+    QVERIFY(g.view.callsOf(QStringLiteral("fill")).isEmpty());
+    // The reset draws both afresh whatever they showed.
+    g.match.restart_Click();
+    QCOMPARE(g.view.callsOf(QStringLiteral("fill bar")).size(), 4);
 }
 
 void TestMatch::displayMovesOnlyChangedCoordinates_data()

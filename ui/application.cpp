@@ -1,10 +1,14 @@
 #include "application.h"
 
+#include "centring.h"
 #include "fonts.h"
 #include "form1.h"
+#include "form3.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QIcon>
+#include <QWindow>
 
 namespace poyonpa {
 
@@ -28,18 +32,47 @@ void configureApplication()
     fonts::install();
 }
 
-int runGame(int argc, char **argv)
+void preparePlatform()
 {
     const QByteArray platform = preferredPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
     // Whole-number scale factors keep the 32 x 32 faces crisp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    QApplication app(argc, argv);
-    configureApplication();
+}
 
-    Form1 form1;
-    form1.Form_Load();
+namespace {
+
+// Puts a window on the screen now rather than when the event loop gets to
+// it: waits (briefly) for the window system to show it, then paints.
+void showNow(QWidget *window)
+{
+    showCentred(window);
+    QElapsedTimer waited;
+    waited.start();
+    while (window->windowHandle() && !window->windowHandle()->isExposed() && waited.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 10);
+    window->repaint();
+}
+
+} // namespace
+
+std::unique_ptr<Form1> startWindows()
+{
+    QApplication::setApplicationName(QStringLiteral("poyonpa"));
+    auto *splash = new Form3();
+    showNow(splash);
+    configureApplication();
+    auto form1 = std::make_unique<Form1>();
+    form1->Form_Load(splash);
+    return form1;
+}
+
+int runGame(int argc, char **argv)
+{
+    preparePlatform();
+    QApplication app(argc, argv);
+    const std::unique_ptr<Form1> form1 = startWindows();
     return app.exec();
 }
 

@@ -4,9 +4,22 @@
 
 #include <QByteArray>
 
+#include <memory>
+
 namespace poyonpa {
 
+class Form1;
+
 int runGame(int argc, char **argv);
+
+// What must be settled before the application object exists: the platform
+// and how the screen is scaled.
+void preparePlatform();
+
+// Starts the game's windows once the application object exists: the splash
+// first, on the screen before the fonts, the main window and the first match
+// are set up behind it. The benchmark starts the game through this too.
+std::unique_ptr<Form1> startWindows();
 
 // Windows place themselves (the centred main window, the About box at its
 // fixed spot) only where the platform lets them. Native Wayland does not, so

@@ -35,9 +35,12 @@ void FaceSlot::setPicture(const QPixmap &picture)
 
 void FaceSlot::setStretch(bool on)
 {
-    stretch_ = on;
     if (!on)
-        resize(kNaturalSize, kNaturalSize);
+        resize(kNaturalSize, kNaturalSize); // repaints itself if the size changed
+    // Each reset turns stretch off again: only a change is worth a repaint.
+    if (on == stretch_)
+        return;
+    stretch_ = on;
     update();
 }
 

@@ -23,6 +23,8 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace poyonpa {
 
@@ -153,12 +155,13 @@ QAction *Form1::action(const char *name) const
     return menuBar()->findChild<QAction *>(QString::fromLatin1(name));
 }
 
-void Form1::Form_Load()
+void Form1::Form_Load(Form3 *shownSplash)
 {
     hide();
-    form3_ = new Form3();
+    form3_ = shownSplash ? shownSplash : new Form3();
     connect(form3_, &Form3::timeUp, this, &Form1::showCentred);
-    poyonpa::showCentred(form3_);
+    if (!shownSplash)
+        poyonpa::showCentred(form3_);
     match_.Form_Load();
 }
 
@@ -218,9 +221,14 @@ void Form1::circle(Box b, float cx, float cy, float radius, Rgb colour)
 void Form1::setTimerInterval(int milliseconds)
 {
     // Every reset sets the same interval again; the tick keeps its rhythm.
+    if (milliseconds == interval_ && resting_) {
+        wake();
+        return;
+    }
     if (milliseconds == interval_ && (milliseconds <= 0 || timer1_.isActive()))
         return;
     interval_ = milliseconds;
+    resting_ = false;
     timer1_.stop();
     if (milliseconds <= 0)
         return;
@@ -240,21 +248,57 @@ void Form1::timerEvent(QTimerEvent *event)
 
 int Form1::runDueTicks(qint64 nowNs)
 {
-    // Run the ticks the clock says are due, so that late timer events do not
-    // slow the game down. A millisecond of slack keeps an event that comes a
-    // hair early from being skipped and doubled up on the next one.
+    // Ticks go by the clock, so that late timer events do not slow the game.
+    // A tick counts as due half a period before its time: a timer event that
+    // comes a little early or late runs exactly one, where a smaller slack
+    // would now skip a tick and now run two.
     const qint64 period = qint64(interval_) * 1'000'000;
-    const qint64 now = nowNs + 1'000'000;
+    const qint64 reach = nowNs + period / 2;
+    const bool stalled = nowNs >= nextTickNs_ + period;
     int ran = 0;
-    while (ran < kMaxTicksPerEvent && now >= nextTickNs_ && timer1_.isActive()) {
+    while (ran < kMaxTicksPerEvent && reach >= nextTickNs_ && timer1_.isActive()) {
+        std::memcpy(beforeTick_.data(), static_cast<const void *>(&match_), sizeof(Match));
         match_.timer1_timer();
         ++ticksRun_;
         ++ran;
         nextTickNs_ += period;
+        // A tick that changed nothing leaves the match as the next one finds
+        // it, and that one would change nothing either: the match is at rest
+        // until something from outside touches it, and the timer can sleep.
+        if (std::memcmp(beforeTick_.data(), static_cast<const void *>(&match_), sizeof(Match)) == 0) {
+            resting_ = true;
+            restingSinceNs_ = nowNs;
+            timer1_.stop();
+        }
     }
-    if (now >= nextTickNs_)
-        nextTickNs_ = now + period; // too far behind: let the backlog go
+    // After a stall the timer takes up its rhythm from this event, and so do
+    // the ticks; what a handful could not catch up is let go.
+    if (!resting_ && (stalled || reach >= nextTickNs_))
+        nextTickNs_ = nowNs + period;
+    if (tickObserver_ && ran > 0)
+        tickObserver_(nowNs, ran);
     return ran;
+}
+
+long long Form1::ticksRested() const
+{
+    if (!resting_)
+        return ticksRested_;
+    return ticksRested_ + (clock_.nsecsElapsed() - restingSinceNs_) / (qint64(interval_) * 1'000'000);
+}
+
+void Form1::wake()
+{
+    if (!resting_)
+        return;
+    resting_ = false;
+    // The ticks slept through would each have changed nothing: count them
+    // as game time, and go on from now.
+    const qint64 period = qint64(interval_) * 1'000'000;
+    const qint64 now = clock_.nsecsElapsed();
+    ticksRested_ += (now - restingSinceNs_) / period;
+    nextTickNs_ = now + period;
+    timer1_.start(interval_, Qt::PreciseTimer, this);
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
@@ -276,6 +320,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 
     auto *key = static_cast<QKeyEvent *>(event);
     const int code = virtualKeyFor(*key);
+    wake();
     if (type == QEvent::KeyPress) {
         match_.form_keydown(code, 0);
     } else if (!key->isAutoRepeat()) {
@@ -299,6 +344,7 @@ void Form1::releaseHeldKeys()
 {
     // A key let go while another window has the keyboard never sends us its
     // release; treat losing the keyboard as letting go of everything.
+    wake();
     for (int code = 0; code <= kKeyCodeMax; ++code)
         if (match_.keyflag[static_cast<std::size_t>(code)] != 0)
             match_.form_keyup(code, 0);
@@ -327,7 +373,10 @@ void Form1::tuyosa_Click()
         return;
     if (!form4_) {
         form4_ = new Form4();
-        connect(form4_, &Form4::confirmed, this, [this](int selected) { match_.Command1_Click(selected); });
+        connect(form4_, &Form4::confirmed, this, [this](int selected) {
+            wake();
+            match_.Command1_Click(selected);
+        });
     }
     bringForward(form4_);
 }
@@ -346,6 +395,10 @@ void Form1::rule_Click()
     bringForward(form2_);
 }
 
-void Form1::Image1_DblClick(int index) { match_.Image1_DblClick(index); }
+void Form1::Image1_DblClick(int index)
+{
+    wake();
+    match_.Image1_DblClick(index);
+}
 
 } // namespace poyonpa

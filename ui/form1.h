@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QAction;
@@ -35,7 +36,8 @@ public:
     ~Form1() override;
 
     // Start-up: hide this window, show the splash, set up the first match.
-    void Form_Load();
+    // A splash already on the screen is taken over instead of a new one.
+    void Form_Load(Form3 *shownSplash = nullptr);
 
     Match &match() { return match_; }
     PictureBox *arena() const { return picture1_; }
@@ -49,9 +51,17 @@ public:
     vform *aboutBox() const;
     QAction *action(const char *name) const;
     long long ticksRun() const { return ticksRun_; }
+    // Ticks not run because the match was at rest, where each would have
+    // changed nothing: game time is ticksRun() + ticksRested().
+    long long ticksRested() const;
+    bool resting() const { return resting_; }
     // Runs the ticks due by `nowNs` on the tick clock (at most a handful);
     // returns how many ran. The timer event calls it with the clock's reading.
     int runDueTicks(qint64 nowNs);
+    // For measuring the cadence: called after every timer event that ran
+    // ticks, with the tick clock's reading and how many ran.
+    using TickObserver = std::function<void(qint64 nowNs, int ticks)>;
+    void setTickObserver(TickObserver observer) { tickObserver_ = std::move(observer); }
 
     // View
     float boxWidth(Box box) const override;
@@ -90,6 +100,8 @@ private:
     void buildMenus();
     PictureBox *box(Box b) const;
     void releaseHeldKeys();
+    // Anything from outside may move a match at rest: the tick resumes.
+    void wake();
 
     Match match_{*this};
     PictureBox *picture1_ = nullptr;
@@ -102,6 +114,11 @@ private:
     int interval_ = 0;
     qint64 nextTickNs_ = 0;
     long long ticksRun_ = 0;
+    long long ticksRested_ = 0;
+    bool resting_ = false;
+    qint64 restingSinceNs_ = 0;
+    std::array<unsigned char, sizeof(Match)> beforeTick_{};
+    TickObserver tickObserver_;
 
     QPointer<Form3> form3_;
     QPointer<Form4> form4_;

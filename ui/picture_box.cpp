@@ -2,6 +2,7 @@
 
 #include "pixel_rounding.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -14,13 +15,18 @@ QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 class Canvas final : public QWidget {
 public:
-    Canvas(const QImage &image, QWidget *parent) : QWidget(parent), image_(image) {}
+    Canvas(const QImage &image, QWidget *parent) : QWidget(parent), image_(image)
+    {
+        // The drawing covers every pixel: nothing beneath needs painting.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
-        p.drawImage(0, 0, image_);
+        const QRect dirty = event->rect();
+        p.drawImage(dirty, image_, dirty);
     }
 
 private:
@@ -69,11 +75,25 @@ void PictureBox::fillBox(float x1, float y1, float x2, float y2, Rgb colour)
     const int left = toPixels(std::min(x1, x2)), right = toPixels(std::max(x1, x2));
     const int top = toPixels(std::min(y1, y2)), bottom = toPixels(std::max(y1, y2));
     const QRect box = QRect(QPoint(left, top), QPoint(right, bottom)).intersected(image_.rect());
-    if (box.isEmpty())
+    const QRgb rgb = qRgb(colour.r, colour.g, colour.b);
+    // A box that already shows this colour would look no different: no
+    // painting, and nothing for the screen to redraw.
+    if (box.isEmpty() || filledWith(box, rgb))
         return;
     QPainter p(&image_);
-    p.fillRect(box, toQColor(colour));
+    p.fillRect(box, QColor(rgb));
     canvas_->update(box);
+}
+
+bool PictureBox::filledWith(const QRect &box, QRgb rgb) const
+{
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image_.constScanLine(y));
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (line[x] != rgb)
+                return false;
+    }
+    return true;
 }
 
 void PictureBox::outlineBox(float x, float y, float dx, float dy, Rgb colour)

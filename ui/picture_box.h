@@ -28,6 +28,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    bool filledWith(const QRect &box, QRgb rgb) const;
+
     QWidget *canvas_;
     QImage image_;
 };

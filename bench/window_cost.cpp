@@ -1,0 +1,402 @@
+// What the game's windows cost and how evenly they tick, side by side with a
+// plain Qt window of the same shape, in the same sitting. Prints figures;
+// asserts nothing.
+//
+//   window_cost [--runs N] [--seconds S]
+//
+// Each run starts a fresh process, the game and the plain window in turn, on
+// whatever platform Qt picks (QT_QPA_PLATFORM=offscreen, or an X server in
+// DISPLAY). A run measures start-up, then S seconds (10) with the match idle
+// and S seconds of play, keys held through Qt's event system. With
+// XSERVER_PID set it also reads that process's CPU time.
+#include "application.h"
+#include "form1.h"
+#include "form3.h"
+#include "plain_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+qint64 monotonicNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double peakRssMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+// CPU seconds of another process (the X server), or -1 when unknown.
+double processCpuSeconds(const char *pid)
+{
+    if (!pid || !*pid)
+        return -1;
+    std::ifstream stat(std::string("/proc/") + pid + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return -1;
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int n = 3; n <= 15 && rest >> field; ++n) {
+        if (n == 14)
+            utime = std::atof(field.c_str());
+        if (n == 15)
+            stime = std::atof(field.c_str());
+    }
+    return (utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// One phase: tick moments (one entry per tick; a timer event that ran two
+// ticks gives two equal moments) and what the process spent meanwhile.
+struct Phase {
+    std::vector<qint64> ticks;
+    // Game time the game did not tick because the match was at rest.
+    std::function<long long()> rested = [] { return 0LL; };
+    long long restedStart = 0, restedEnd = 0, lastRested = 0;
+    std::vector<std::size_t> restBefore; // ticks preceded by a rest
+    int multiTickEvents = 0;
+    qint64 startNs = 0, endNs = 0;
+    double cpuStart = 0, cpuEnd = 0, xStart = -1, xEnd = -1, rssMb = 0;
+    bool open = false;
+
+    void begin()
+    {
+        ticks.clear();
+        ticks.reserve(4000);
+        restBefore.clear();
+        multiTickEvents = 0;
+        restedStart = lastRested = rested();
+        startNs = monotonicNs();
+        cpuStart = cpuSeconds();
+        xStart = processCpuSeconds(std::getenv("XSERVER_PID"));
+        open = true;
+    }
+    void end()
+    {
+        open = false;
+        restedEnd = rested();
+        endNs = monotonicNs();
+        cpuEnd = cpuSeconds();
+        xEnd = processCpuSeconds(std::getenv("XSERVER_PID"));
+        rssMb = peakRssMb();
+    }
+    void record(qint64 nowNs, int count)
+    {
+        if (!open)
+            return;
+        // A rest between two ticks is no gap in the cadence: the game time
+        // went on (counted as rested) with nothing to show.
+        const long long restedNow = rested();
+        if (restedNow != lastRested && !ticks.empty())
+            restBefore.push_back(ticks.size());
+        lastRested = restedNow;
+        for (int n = 0; n < count; ++n)
+            ticks.push_back(nowNs);
+        if (count > 1)
+            ++multiTickEvents;
+    }
+    // game ticks/s, interval median p99 max, over15, multi, cpu%, rss, x cpu%
+    std::string figures() const
+    {
+        std::vector<double> gaps;
+        for (std::size_t n = 1; n < ticks.size(); ++n)
+            if (std::find(restBefore.begin(), restBefore.end(), n) == restBefore.end())
+                gaps.push_back(double(ticks[n] - ticks[n - 1]) / 1e6);
+        std::sort(gaps.begin(), gaps.end());
+        auto at = [&](double q) { return gaps.empty() ? 0.0 : gaps[std::size_t(q * double(gaps.size() - 1))]; };
+        const double seconds = double(endNs - startNs) / 1e9;
+        const auto over15 = std::count_if(gaps.begin(), gaps.end(), [](double g) { return g > 15.0; });
+        const double xcpu = xStart >= 0 && xEnd >= 0 ? 100.0 * (xEnd - xStart) / seconds : -1;
+        char buf[256];
+        std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f %.3f %ld %d %.3f %.2f %.3f", double(ticks.size() + std::size_t(restedEnd - restedStart)) / seconds,
+                      at(0.5), at(0.99), gaps.empty() ? 0.0 : gaps.back(), long(over15), multiTickEvents,
+                      100.0 * (cpuEnd - cpuStart) / seconds, rssMb, xcpu);
+        return buf;
+    }
+};
+
+// Watches for the first painting of a window: the moment it is shown.
+class FirstPaint final : public QObject {
+public:
+    std::map<QString, qint64> shownNs; // by class name
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            QWidget *window = static_cast<QWidget *>(watched)->window();
+            const QString name = QString::fromLatin1(window->metaObject()->className());
+            shownNs.try_emplace(name, monotonicNs());
+        }
+        return false;
+    }
+};
+
+// The keys the players hold, in turns, so that both bodies cross the arena,
+// bounce off the walls and run into each other.
+constexpr Qt::Key kPlans[][2] = {{Qt::Key_S, Qt::Key_Left}, {Qt::Key_D, Qt::Key_Up},
+                                 {Qt::Key_W, Qt::Key_Right}, {Qt::Key_A, Qt::Key_Down}};
+
+void postKey(QWidget *to, QEvent::Type type, Qt::Key key)
+{
+    QCoreApplication::postEvent(to, new QKeyEvent(type, key, Qt::NoModifier));
+}
+
+int runChild(int argc, char **argv, bool game, qint64 processStartNs, double seconds)
+{
+    poyonpa::preparePlatform();
+    QApplication app(argc, argv);
+    FirstPaint painted;
+    app.installEventFilter(&painted);
+    Phase idle, play;
+    Phase *phase = &idle;
+
+    std::unique_ptr<poyonpa::Form1> form1;
+    std::unique_ptr<PlainWindow> plain;
+    if (game) {
+        form1 = poyonpa::startWindows();
+        form1->setTickObserver([&](qint64 nowNs, int ticks) { phase->record(nowNs, ticks); });
+        idle.rested = play.rested = [&] { return form1->ticksRested(); };
+    } else {
+        plain = std::make_unique<PlainWindow>();
+        plain->onStep = [&](qint64 nowNs) { phase->record(nowNs, 1); };
+        plain->show();
+    }
+    const QString mainName = game ? QStringLiteral("poyonpa::Form1") : QStringLiteral("PlainWindow");
+
+    int plan = 0;
+    // A new plan every 0.6 s; a match that ended starts again.
+    auto nextKeys = [&] {
+        QWidget *client = form1->client();
+        for (Qt::Key key : kPlans[(plan + 3) % 4])
+            postKey(client, QEvent::KeyRelease, key);
+        for (Qt::Key key : kPlans[plan % 4])
+            postKey(client, QEvent::KeyPress, key);
+        ++plan;
+        if (form1->match().gameover == 1)
+            form1->action("restart")->trigger();
+    };
+    QTimer keys;
+    QObject::connect(&keys, &QTimer::timeout, nextKeys);
+
+    const int ms = int(seconds * 1000);
+    // Start once the main window is up and settled.
+    QTimer waitForMain;
+    QObject::connect(&waitForMain, &QTimer::timeout, [&] {
+        if (!painted.shownNs.count(mainName))
+            return;
+        waitForMain.stop();
+        QTimer::singleShot(500, [&] {
+            idle.begin();
+            QTimer::singleShot(ms, [&] {
+                idle.end();
+                phase = &play;
+                if (game) {
+                    form1->action("restart")->trigger();
+                    keys.start(600);
+                    nextKeys();
+                } else {
+                    plain->setMoving(true);
+                }
+                play.begin();
+                QTimer::singleShot(ms, [&] {
+                    play.end();
+                    QApplication::quit();
+                });
+            });
+        });
+    });
+    waitForMain.start(20);
+    app.exec();
+
+    auto since = [&](const QString &name) {
+        auto it = painted.shownNs.find(name);
+        return it == painted.shownNs.end() ? -1.0 : double(it->second - processStartNs) / 1e6;
+    };
+    std::printf("RESULT %s %.2f %.2f | %s | %s\n", game ? "game" : "plain",
+                game ? since(QStringLiteral("poyonpa::Form3")) : since(mainName), since(mainName),
+                idle.figures().c_str(), play.figures().c_str());
+    return 0;
+}
+
+// ---------------------------------------------------------------- parent
+
+struct Run {
+    double firstWindowMs = 0, mainMs = 0;
+    std::vector<double> idle, play; // as printed by Phase::figures
+};
+
+bool spawnRun(const char *self, bool game, double seconds, Run &run)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string kind = game ? "game" : "plain";
+    const qint64 startNs = monotonicNs();
+    const std::string start = std::to_string(startNs), secs = std::to_string(seconds);
+    char *args[] = {const_cast<char *>(self), const_cast<char *>("--child"), const_cast<char *>(kind.c_str()),
+                    const_cast<char *>(start.c_str()), const_cast<char *>(secs.c_str()), nullptr};
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, self, &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (failed) {
+        close(out[0]);
+        return false;
+    }
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+        text.append(buf, std::size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const auto at = text.find("RESULT ");
+    if (at == std::string::npos)
+        return false;
+    std::istringstream in(text.substr(at + 7));
+    std::string name, bar;
+    in >> name >> run.firstWindowMs >> run.mainMs >> bar;
+    double v = 0;
+    for (int n = 0; n < 9 && in >> v; ++n)
+        run.idle.push_back(v);
+    in >> bar;
+    for (int n = 0; n < 9 && in >> v; ++n)
+        run.play.push_back(v);
+    return run.idle.size() == 9 && run.play.size() == 9;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
+}
+
+// The median over runs of field `f` of a phase.
+double over(const std::vector<Run> &runs, bool playPhase, int f)
+{
+    std::vector<double> v;
+    for (const Run &r : runs)
+        v.push_back((playPhase ? r.play : r.idle)[std::size_t(f)]);
+    return median(v);
+}
+
+void printPhase(const char *who, const char *what, const std::vector<Run> &runs, bool playPhase)
+{
+    std::printf("%-5s %-4s %7.2f ticks/s  interval median %5.2f p99 %5.2f max %6.2f ms  >15 ms %3.0f  "
+                "multi-tick events %3.0f  CPU %5.2f %%  peak RSS %6.1f MB",
+                who, what, over(runs, playPhase, 0), over(runs, playPhase, 1), over(runs, playPhase, 2),
+                over(runs, playPhase, 3), over(runs, playPhase, 4), over(runs, playPhase, 5),
+                over(runs, playPhase, 6), over(runs, playPhase, 7));
+    const double x = over(runs, playPhase, 8);
+    if (x >= 0)
+        std::printf("  X server CPU %5.2f %%", x);
+    std::printf("\n");
+}
+
+int runParent(const char *self, int runs, double seconds)
+{
+    std::vector<Run> game, plain;
+    for (int r = 0; r < runs; ++r) {
+        for (bool isGame : {true, false}) {
+            Run run;
+            if (!spawnRun(self, isGame, seconds, run)) {
+                std::fprintf(stderr, "window_cost: a %s run failed\n", isGame ? "game" : "plain");
+                return 1;
+            }
+            std::printf("run %d %-5s first window %7.2f ms, main window %7.2f ms, idle %.2f ticks/s cpu %.2f %%, "
+                        "play %.2f ticks/s cpu %.2f %%\n",
+                        r + 1, isGame ? "game" : "plain", run.firstWindowMs, run.mainMs, run.idle[0], run.idle[6],
+                        run.play[0], run.play[6]);
+            std::fflush(stdout);
+            (isGame ? game : plain).push_back(run);
+        }
+    }
+    std::printf("\nmedians of %d runs of %g s per phase, platform %s\n", runs, seconds,
+                qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? "(Qt's choice)"
+                                                               : qgetenv("QT_QPA_PLATFORM").constData());
+    printPhase("game", "idle", game, false);
+    printPhase("game", "play", game, true);
+    printPhase("plain", "idle", plain, false);
+    printPhase("plain", "play", plain, true);
+    auto medianOf = [](const std::vector<Run> &rs, double Run::*field) {
+        std::vector<double> v;
+        for (const Run &r : rs)
+            v.push_back(r.*field);
+        return median(v);
+    };
+    const double splash = medianOf(game, &Run::firstWindowMs), main = medianOf(game, &Run::mainMs);
+    const double plainFirst = medianOf(plain, &Run::firstWindowMs);
+    std::printf("start-up: game splash %.2f ms, game main window %.2f ms; plain window %.2f ms\n", splash, main,
+                plainFirst);
+    std::printf("ratios game/plain: start-up %.2f  peak RSS %.2f  CPU idle %.2f  CPU play %.2f  "
+                "p99 idle %.2f  p99 play %.2f\n",
+                splash / plainFirst, over(game, true, 7) / over(plain, true, 7),
+                over(game, false, 6) / over(plain, false, 6), over(game, true, 6) / over(plain, true, 6),
+                over(game, false, 2) / over(plain, false, 2), over(game, true, 2) / over(plain, true, 2));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
+        int childArgc = 1;
+        return runChild(childArgc, argv, std::strcmp(argv[2], "game") == 0, std::atoll(argv[3]),
+                        std::atof(argv[4]));
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--child") == 0) {
+        std::fprintf(stderr, "window_cost: --child KIND START_NS SECONDS is for its own runs\n");
+        return 2;
+    }
+    int runs = 3;
+    double seconds = 10;
+    for (int a = 1; a + 1 < argc; a += 2) {
+        if (std::strcmp(argv[a], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[a + 1]));
+        else if (std::strcmp(argv[a], "--seconds") == 0)
+            seconds = std::max(0.5, std::atof(argv[a + 1]));
+    }
+    return runParent("/proc/self/exe", runs, seconds);
+}
