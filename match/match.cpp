@@ -1,6 +1,7 @@
 #include "match.h"
 
 #include <cmath>
+#include <limits>
 
 namespace poyonpa {
 
@@ -15,7 +16,7 @@ constexpr int kStandardFaceSlot = 6;
 constexpr int kComputerFaceSlot = 7; // + level
 
 // Rounds a double to single precision and back: the game's Single values.
-double single(double v) { return static_cast<double>(static_cast<float>(v)); }
+double single(double v) { return static_cast<double>(toSingle(v)); }
 
 } // namespace
 
@@ -31,6 +32,26 @@ std::int16_t toInt16RoundHalfEven(double value)
     if (r < -32768.0)
         return -32768;
     return static_cast<std::int16_t>(r);
+}
+
+float toSingle(double value)
+{
+    // Positions, speeds and power can be set from outside to any double, so
+    // every rounding of them goes through here, never through a bare cast.
+    // The largest float plus half its last place is the tie that rounds to
+    // infinity; anything between the largest float and it rounds down.
+    constexpr double kMax = std::numeric_limits<float>::max();
+    constexpr double kTieToInfinity = 0x1.ffffffp127;
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    if (value >= kTieToInfinity)
+        return kInf;
+    if (value <= -kTieToInfinity)
+        return -kInf;
+    if (value > kMax)
+        return static_cast<float>(kMax);
+    if (value < -kMax)
+        return static_cast<float>(-kMax);
+    return static_cast<float>(value); // in range, or NaN: defined
 }
 
 void Match::Form_Load()
@@ -122,7 +143,7 @@ void Match::timer1_timer()
             x[i] = 0;
             itai(i);
         }
-        if (static_cast<float>(y[i]) > static_cast<float>(view_.boxHeight(Box::Arena) - 32.0f)) {
+        if (toSingle(y[i]) > view_.boxHeight(Box::Arena) - 32.0f) {
             vy[i] = -vy[i];
             power[i] = power[i] - std::fabs(vy[i]);
             y[i] = static_cast<double>(view_.boxHeight(Box::Arena)) - 32.0;
@@ -198,13 +219,13 @@ void Match::hyouji()
 {
     for (i = 0; i <= 1; ++i) {
         if (y[i] != oldy[i])
-            view_.setSlotTop(i, static_cast<float>(y[i]));
+            view_.setSlotTop(i, toSingle(y[i]));
         if (x[i] != oldx[i])
-            view_.setSlotLeft(i, static_cast<float>(x[i]));
+            view_.setSlotLeft(i, toSingle(x[i]));
         const Box bar = powerBar(i);
         const double w = view_.boxWidth(bar);
         const float h = view_.boxHeight(bar);
-        const float len = static_cast<float>(power[i] * w / powermax);
+        const float len = toSingle(power[i] * w / powermax);
         view_.fillBox(bar, 0, 0, len, h, kBarGreen);
         view_.fillBox(bar, len, 0, view_.boxWidth(bar), h, kBarBlack);
     }
