@@ -4,9 +4,9 @@
 #include <cmath>
 #include <istream>
 #include <limits>
+#include <array>
 #include <optional>
 #include <ostream>
-#include <vector>
 
 namespace poyonpa {
 
@@ -16,10 +16,18 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kEchoCharacters = 80;
 
 // The words of a line up to a word that starts with '#': a comment runs to
-// the end of the line, after a command too.
-std::vector<std::string_view> splitWords(std::string_view line)
+// the end of the line, after a command too. No command has more than four
+// words; past that they are only counted. No allocation: the runner reads
+// millions of lines.
+struct Words {
+    std::array<std::string_view, 4> word;
+    std::size_t count = 0;
+    std::string_view operator[](std::size_t k) const { return word[k]; }
+};
+
+Words splitWords(std::string_view line)
 {
-    std::vector<std::string_view> words;
+    Words words;
     std::size_t pos = 0;
     while (pos < line.size()) {
         while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
@@ -29,8 +37,11 @@ std::vector<std::string_view> splitWords(std::string_view line)
         const std::size_t start = pos;
         while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t')
             ++pos;
-        if (pos > start)
-            words.push_back(line.substr(start, pos - start));
+        if (pos > start) {
+            if (words.count < words.word.size())
+                words.word[words.count] = line.substr(start, pos - start);
+            ++words.count;
+        }
     }
     return words;
 }
@@ -285,12 +296,12 @@ bool ScriptRunner::runLine(std::string_view line, std::string &error)
 {
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    const std::vector<std::string_view> w = splitWords(line);
-    if (w.empty())
+    const Words w = splitWords(line);
+    if (w.count == 0)
         return true;
 
     const std::string_view cmd = w[0];
-    const std::size_t args = w.size() - 1;
+    const std::size_t args = w.count - 1;
     auto fail = [&error](std::string message) {
         error = std::move(message);
         return false;
