@@ -6,3 +6,4 @@ scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 ctest --preset release "$@"
+scripts/test-sanitizers.sh "$@"

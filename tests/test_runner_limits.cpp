@@ -25,11 +25,13 @@ struct Result {
     QByteArray err;
 };
 
+// In process, with a cap on ticks far above what any script here asks for,
+// so that a count wrongly accepted cannot run for minutes.
 Result run(std::istream &in)
 {
     std::ostringstream out, err;
     Result r;
-    r.status = runScript(in, out, err, false);
+    r.status = runScript(in, out, err, false, 100'000);
     r.out = QByteArray::fromStdString(out.str());
     r.err = QByteArray::fromStdString(err.str());
     return r;
