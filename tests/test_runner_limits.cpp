@@ -1,10 +1,10 @@
 // What the headless runner does with input nobody should write: endless or
 // very long lines, binary junk, counts and sizes past what makes sense, and
 // the numbers the engine must still round in a defined way.
+#include "resident_memory.h"
 #include "script_runner.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -67,18 +67,6 @@ private:
     std::size_t cap_;
     std::size_t served_ = 0;
 };
-
-// Resident memory of process `pid` in kB, or -1.
-long residentKb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 const QByteArray kComplaint = "poyonpa-sim: line ";
 
@@ -169,7 +157,7 @@ void TestRunnerLimits::devZeroStopsAtOnce()
     clock.start();
     long peakKb = 0;
     while (!p.waitForFinished(20)) {
-        peakKb = std::max(peakKb, residentKb(p.processId()));
+        peakKb = std::max(peakKb, testing::residentKb(QString::number(p.processId())));
         if (clock.elapsed() > 20000 || peakKb > 512 * 1024) {
             p.kill();
             p.waitForFinished();

@@ -2,10 +2,10 @@
 // restarts, modes, levels and double clicks, chosen by a seeded generator.
 // Nothing the rules cannot produce may show up, the same seed must end in
 // the same state, and the runner's memory is printed for a look.
+#include "resident_memory.h"
 #include "script_runner.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTest>
 
 #include <cmath>
@@ -19,18 +19,6 @@ namespace {
 
 constexpr std::uint64_t kSeed = 20261213;
 constexpr std::uint64_t kTicks = 10'000'000;
-
-// Resident memory of this process in kB, or -1 where /proc is missing.
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 // One script line of play. Keys are mostly the eight that push, now and
 // then any code; a finished match is soon restarted in some mode.
@@ -98,7 +86,7 @@ SoakRun soak(std::uint64_t seed, std::uint64_t ticks)
     std::string error;
     std::uint64_t nextSample = 0;
     double lastGameover = 0;
-    run.kbAtStart = residentKb();
+    run.kbAtStart = testing::residentKb();
     QElapsedTimer clock;
     clock.start();
     while (runner.ticks() < ticks) {
@@ -126,10 +114,10 @@ SoakRun soak(std::uint64_t seed, std::uint64_t ticks)
             nextSample += 65536;
         }
         if (run.kbAtTenth < 0 && runner.ticks() >= ticks / 10)
-            run.kbAtTenth = residentKb();
+            run.kbAtTenth = testing::residentKb();
     }
     run.seconds = double(clock.nsecsElapsed()) / 1e9;
-    run.kbAtEnd = residentKb();
+    run.kbAtEnd = testing::residentKb();
     run.finalState = runner.traceLine();
     return run;
 }

@@ -235,7 +235,7 @@ ScriptRunner::ScriptRunner(std::ostream &out, bool quiet) : out_(out), quiet_(qu
 {
     match_.Form_Load();
     if (!quiet_)
-        emit();
+        printState();
 }
 
 std::string ScriptRunner::traceLine() const
@@ -272,7 +272,7 @@ std::string ScriptRunner::traceLine() const
     return s;
 }
 
-void ScriptRunner::emit()
+void ScriptRunner::printState()
 {
     out_ << traceLine() << '\n';
 }
@@ -282,13 +282,13 @@ void ScriptRunner::tick()
     match_.timer1_timer();
     ++ticks_;
     if (!quiet_)
-        emit();
+        printState();
 }
 
 void ScriptRunner::finish()
 {
     if (quiet_)
-        emit();
+        printState();
     out_.flush();
 }
 

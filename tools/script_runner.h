@@ -41,7 +41,8 @@ public:
 
 private:
     void tick();
-    void emit();
+    // Not "emit": a toolkit may define that word as a macro.
+    void printState();
 
     std::ostream &out_;
     bool quiet_;
