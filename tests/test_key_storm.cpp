@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QtTest>
 
+#include <iterator>
 #include <random>
 #include <set>
 

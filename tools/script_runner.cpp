@@ -1,10 +1,10 @@
 #include "script_runner.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <istream>
 #include <limits>
-#include <array>
 #include <optional>
 #include <ostream>
 

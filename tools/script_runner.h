@@ -12,7 +12,8 @@
 
 namespace poyonpa {
 
-// What the runner reads: a line's bytes, its end not counted; a tick count.
+// The most the runner takes: bytes in a line (its end not counted), and
+// ticks in one count.
 inline constexpr std::size_t kMaxLineLength = 64 * 1024;
 inline constexpr std::int64_t kMaxTickCount = 1'000'000'000;
 
