@@ -1,6 +1,7 @@
 #include "match.h"
 
 #include <cmath>
+#include <limits>
 
 namespace poyonpa {
 
@@ -15,7 +16,7 @@ constexpr int kStandardFaceSlot = 6;
 constexpr int kComputerFaceSlot = 7; // + level
 
 // Rounds a double to single precision and back: the game's Single values.
-double single(double v) { return static_cast<double>(static_cast<float>(v)); }
+double single(double v) { return static_cast<double>(toSingle(v)); }
 
 } // namespace
 
@@ -31,6 +32,26 @@ std::int16_t toInt16RoundHalfEven(double value)
     if (r < -32768.0)
         return -32768;
     return static_cast<std::int16_t>(r);
+}
+
+float toSingle(double value)
+{
+    // Positions, speeds and power can be set from outside to any double, so
+    // every rounding of them goes through here, never through a bare cast.
+    // The largest float plus half its last place is the tie that rounds to
+    // infinity; anything between the largest float and it rounds down.
+    constexpr double kMax = std::numeric_limits<float>::max();
+    constexpr double kTieToInfinity = 0x1.ffffffp127;
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    if (value >= kTieToInfinity)
+        return kInf;
+    if (value <= -kTieToInfinity)
+        return -kInf;
+    if (value > kMax)
+        return static_cast<float>(kMax);
+    if (value < -kMax)
+        return static_cast<float>(-kMax);
+    return static_cast<float>(value); // in range, or NaN: defined
 }
 
 void Match::Form_Load()
@@ -138,7 +159,7 @@ void Match::timer1_timer()
             bx = 0;
             ++hurts;
         }
-        if (static_cast<float>(by) > bottomTest) {
+        if (toSingle(by) > bottomTest) {
             bvy = -bvy;
             bpower = bpower - std::fabs(bvy);
             by = bottomLine;
@@ -224,9 +245,9 @@ void Match::hyouji()
     for (i = 0; i <= 1; ++i) {
         const auto n = static_cast<std::size_t>(i);
         if (y[n] != oldy[n])
-            view_.setSlotTop(i, static_cast<float>(y[n]));
+            view_.setSlotTop(i, toSingle(y[n]));
         if (x[n] != oldx[n])
-            view_.setSlotLeft(i, static_cast<float>(x[n]));
+            view_.setSlotLeft(i, toSingle(x[n]));
         // A box keeps its drawing: a bar whose power has not changed since
         // it was drawn would look no different drawn again.
         if (power[n] == drawnPower_[n])
@@ -235,7 +256,7 @@ void Match::hyouji()
         const Box bar = powerBar(i);
         const double w = view_.boxWidth(bar);
         const float h = view_.boxHeight(bar);
-        const float len = static_cast<float>(power[n] * w / powermax);
+        const float len = toSingle(power[n] * w / powermax);
         view_.fillBox(bar, 0, 0, len, h, kBarGreen);
         view_.fillBox(bar, len, 0, view_.boxWidth(bar), h, kBarBlack);
     }

@@ -96,4 +96,9 @@ private:
 // The 16-bit temporary of the collision: nearest integer, halves to even.
 std::int16_t toInt16RoundHalfEven(double value);
 
+// A double rounded to single precision, nearest, halves to even. A value past
+// the single range becomes infinity of its sign, as the hardware rounds it;
+// a plain cast leaves that case undefined in C++.
+float toSingle(double value);
+
 } // namespace poyonpa

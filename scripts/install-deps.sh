@@ -7,6 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libbenchmark-dev
+    clang-14 libclang-rt-14-dev
     fonts-ipafont-gothic fontconfig
     python3-minimal
     dpkg-dev file lintian desktop-file-utils appstream

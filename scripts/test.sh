@@ -6,5 +6,6 @@ scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 ctest --preset release "$@"
+scripts/test-sanitizers.sh "$@"
 scripts/test-package.sh
 scripts/test-windows.sh

@@ -1,28 +1,47 @@
 #include "script_runner.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <optional>
 #include <ostream>
-#include <vector>
 
 namespace poyonpa {
 
 namespace {
 
-std::vector<std::string_view> splitWords(std::string_view line)
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kEchoCharacters = 80;
+
+// The words of a line up to a word that starts with '#': a comment runs to
+// the end of the line, after a command too. No command has more than four
+// words; past that they are only counted. No allocation: the runner reads
+// millions of lines.
+struct Words {
+    std::array<std::string_view, 4> word;
+    std::size_t count = 0;
+    std::string_view operator[](std::size_t k) const { return word[k]; }
+};
+
+Words splitWords(std::string_view line)
 {
-    std::vector<std::string_view> words;
+    Words words;
     std::size_t pos = 0;
     while (pos < line.size()) {
         while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
             ++pos;
+        if (pos < line.size() && line[pos] == '#')
+            break;
         const std::size_t start = pos;
         while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t')
             ++pos;
-        if (pos > start)
-            words.push_back(line.substr(start, pos - start));
+        if (pos > start) {
+            if (words.count < words.word.size())
+                words.word[words.count] = line.substr(start, pos - start);
+            ++words.count;
+        }
     }
     return words;
 }
@@ -71,6 +90,77 @@ std::optional<double> parseNumber(std::string_view s, bool allowNegative)
     return v;
 }
 
+// Controls and the invisible characters that reorder or hide text: shown
+// escaped, so that an echoed line reads as what it holds.
+bool isHiddenCharacter(char32_t cp)
+{
+    return cp < 0xA0 || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
+           (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB);
+}
+
+// Length of the UTF-8 sequence at the start of `s` when it is a well-formed
+// character worth showing; 0 otherwise.
+std::size_t printableUtf8Length(std::string_view s)
+{
+    const auto byte = [&s](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    char32_t cp = 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2, cp = lead & 0x1Fu;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, cp = lead & 0x0Fu;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, cp = lead & 0x07u;
+    else
+        return 0;
+    if (s.size() < length)
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(k) & 0xC0u) != 0x80u)
+            return 0;
+        cp = (cp << 6) | (byte(k) & 0x3Fu);
+    }
+    const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+    const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+    if (overlong || surrogate || cp > 0x10FFFF || isHiddenCharacter(cp))
+        return 0;
+    return length;
+}
+
+enum class LineRead { Line, End, TooLong };
+
+// Reads one line, its end taken off. Holds at most a little more than the
+// longest line allowed: an endless line must not take endless memory.
+LineRead readLine(std::istream &in, std::string &line)
+{
+    line.clear();
+    for (;;) {
+        const int c = in.get();
+        if (c == std::char_traits<char>::eof()) {
+            if (line.empty())
+                return LineRead::End;
+            break;
+        }
+        if (c == '\n')
+            break;
+        if (line.size() > kMaxLineLength) // room for one '\r' before the '\n'
+            return LineRead::TooLong;
+        line += static_cast<char>(c);
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line.size() > kMaxLineLength ? LineRead::TooLong : LineRead::Line;
+}
+
+// A number as a script would write it: digits, no exponent.
+std::string plainDigits(double value)
+{
+    char buf[400];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    return std::string(buf, ec == std::errc{} ? end : buf);
+}
+
 void appendNumber(std::string &out, double value)
 {
     if (value == 0)
@@ -106,6 +196,34 @@ void appendSlot(std::string &out, const char *key, const SlotState &s)
 
 } // namespace
 
+std::string echoLine(std::string_view line)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t shown = 0; pos < line.size() && shown < kEchoCharacters; ++shown) {
+        const auto byte = static_cast<unsigned char>(line[pos]);
+        if (byte == '\\') {
+            out += "\\\\";
+            ++pos;
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            out += static_cast<char>(byte);
+            ++pos;
+        } else if (const std::size_t length = printableUtf8Length(line.substr(pos))) {
+            out.append(line.substr(pos, length));
+            pos += length;
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0Fu];
+            ++pos;
+        }
+    }
+    if (pos < line.size())
+        out += "...";
+    return out;
+}
+
 std::string formatNumber(double value)
 {
     std::string s;
@@ -117,7 +235,7 @@ ScriptRunner::ScriptRunner(std::ostream &out, bool quiet) : out_(out), quiet_(qu
 {
     match_.Form_Load();
     if (!quiet_)
-        emit();
+        printState();
 }
 
 std::string ScriptRunner::traceLine() const
@@ -154,7 +272,7 @@ std::string ScriptRunner::traceLine() const
     return s;
 }
 
-void ScriptRunner::emit()
+void ScriptRunner::printState()
 {
     out_ << traceLine() << '\n';
 }
@@ -164,13 +282,13 @@ void ScriptRunner::tick()
     match_.timer1_timer();
     ++ticks_;
     if (!quiet_)
-        emit();
+        printState();
 }
 
 void ScriptRunner::finish()
 {
     if (quiet_)
-        emit();
+        printState();
     out_.flush();
 }
 
@@ -178,12 +296,12 @@ bool ScriptRunner::runLine(std::string_view line, std::string &error)
 {
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    const std::vector<std::string_view> w = splitWords(line);
-    if (w.empty() || w[0].front() == '#')
+    const Words w = splitWords(line);
+    if (w.count == 0)
         return true;
 
     const std::string_view cmd = w[0];
-    const std::size_t args = w.size() - 1;
+    const std::size_t args = w.count - 1;
     auto fail = [&error](std::string message) {
         error = std::move(message);
         return false;
@@ -205,12 +323,14 @@ bool ScriptRunner::runLine(std::string_view line, std::string &error)
             return fail("tick takes at most one count");
         std::int64_t n = 1;
         if (args == 1) {
-            const auto count = parseInt(w[1], 0, INT64_MAX);
+            const auto count = parseInt(w[1], 0, kMaxTickCount);
+            if (!count && isDigits(w[1]))
+                return fail("tick count is too large: the largest is " + std::to_string(kMaxTickCount));
             if (!count)
                 return fail("tick count must be a whole number");
             n = *count;
         }
-        for (std::int64_t k = 0; k < n; ++k)
+        for (std::int64_t k = 0; k < n && ticks_ < tickLimit_; ++k)
             tick();
     } else if (cmd == "restart" || cmd == "vscp" || cmd == "vsman") {
         if (!wantArgs(0))
@@ -243,6 +363,10 @@ bool ScriptRunner::runLine(std::string_view line, std::string &error)
         const auto height = parseNumber(w[2], false);
         if (!width || !height)
             return fail("arena size must be two numbers of 0 or more");
+        // The view keeps sizes in single precision.
+        constexpr double kLargest = std::numeric_limits<float>::max();
+        if (*width > kLargest || *height > kLargest)
+            return fail("arena size is too large: the largest is " + plainDigits(kLargest));
         view_.arenaWidth = static_cast<float>(*width);
         view_.arenaHeight = static_cast<float>(*height);
     } else if (cmd == "set") {
@@ -279,15 +403,24 @@ bool ScriptRunner::runLine(std::string_view line, std::string &error)
     return true;
 }
 
-int runScript(std::istream &in, std::ostream &out, std::ostream &err, bool quiet)
+int runScript(std::istream &in, std::ostream &out, std::ostream &err, bool quiet, std::uint64_t tickLimit)
 {
     ScriptRunner runner(out, quiet);
+    runner.setTickLimit(tickLimit);
     std::string line;
     std::string error;
-    for (long number = 1; std::getline(in, line); ++number) {
-        if (!runner.runLine(line, error)) {
+    for (long number = 1;; ++number) {
+        const LineRead read = readLine(in, line);
+        if (read == LineRead::End)
+            break;
+        if (number == 1 && line.starts_with(kByteOrderMark))
+            line.erase(0, kByteOrderMark.size());
+        const bool ok = read == LineRead::Line && runner.runLine(line, error);
+        if (!ok) {
+            if (read == LineRead::TooLong)
+                error = "line longer than " + std::to_string(kMaxLineLength) + " bytes";
             out.flush();
-            err << "poyonpa-sim: line " << number << ": " << error << ": " << line << '\n';
+            err << "poyonpa-sim: line " << number << ": " << error << ": " << echoLine(line) << '\n';
             return 2;
         }
     }
