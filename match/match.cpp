@@ -34,10 +34,10 @@ std::int16_t toInt16RoundHalfEven(double value)
     return static_cast<std::int16_t>(r);
 }
 
-float toSingle(double value)
+float toSingleOutOfRange(double value)
 {
     // Positions, speeds and power can be set from outside to any double, so
-    // every rounding of them goes through here, never through a bare cast.
+    // every rounding of them goes through toSingle, never through a bare cast.
     // The largest float plus half its last place is the tie that rounds to
     // infinity; anything between the largest float and it rounds down.
     constexpr double kMax = std::numeric_limits<float>::max();

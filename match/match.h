@@ -14,8 +14,13 @@
 #include "view.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace poyonpa {
 
@@ -99,6 +104,18 @@ std::int16_t toInt16RoundHalfEven(double value);
 // A double rounded to single precision, nearest, halves to even. A value past
 // the single range becomes infinity of its sign, as the hardware rounds it;
 // a plain cast leaves that case undefined in C++.
-float toSingle(double value);
+float toSingleOutOfRange(double value);
+inline float toSingle(double value)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    // The tick rounds several values. The SSE conversion is defined over the
+    // whole range and rounds exactly as above (the default rounding mode).
+    return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(value)));
+#else
+    if (std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()))
+        return static_cast<float>(value);
+    return toSingleOutOfRange(value);
+#endif
+}
 
 } // namespace poyonpa
