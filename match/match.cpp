@@ -3,6 +3,14 @@
 #include <cmath>
 #include <limits>
 
+// The loops over the two bodies call out to the view; unrolled, each turn
+// addresses its body's values at fixed places.
+#if defined(__GNUC__)
+#define POYONPA_UNROLL_BODIES _Pragma("GCC unroll 2")
+#else
+#define POYONPA_UNROLL_BODIES
+#endif
+
 namespace poyonpa {
 
 namespace {
@@ -131,17 +139,21 @@ void Match::timer1_timer()
     const float bottomTest = static_cast<float>(H - 32.0f);
     const double bottomLine = static_cast<double>(H) - 32.0;
     const double m = gameover == 0 ? 1 : 0;
-    for (i = 0; i <= 1; ++i) {
-        oldx[i] = x[i];
-        oldy[i] = y[i];
+    // i keeps the game's values at every call out of the tick; the body works
+    // on a copy that no call can change, so the loop can unroll.
+    POYONPA_UNROLL_BODIES
+    for (std::int16_t n = 0; n <= 1; ++n) {
+        i = n;
+        oldx[n] = x[n];
+        oldy[n] = y[n];
         // The body's values stay in hand through the move and the four wall
         // tests and go back before the hurt faces are shown.
-        double bx = x[i] + vx[i] * m;
-        double by = y[i] + vy[i] * m;
-        double bvx = vx[i], bvy = vy[i], bpower = power[i];
-        if (!showsNormalFace_[i]) {
-            view_.copyPicture(i + 2, i);
-            showsNormalFace_[i] = true;
+        double bx = x[n] + vx[n] * m;
+        double by = y[n] + vy[n] * m;
+        double bvx = vx[n], bvy = vy[n], bpower = power[n];
+        if (!showsNormalFace_[n]) {
+            view_.copyPicture(n + 2, n);
+            showsNormalFace_[n] = true;
         }
 
         // Walls. Each test sees what the tests before it left, so a corner
@@ -171,14 +183,15 @@ void Match::timer1_timer()
             by = 0;
             ++hurts;
         }
-        x[i] = bx;
-        y[i] = by;
-        vx[i] = bvx;
-        vy[i] = bvy;
-        power[i] = bpower;
+        x[n] = bx;
+        y[n] = by;
+        vx[n] = bvx;
+        vy[n] = bvy;
+        power[n] = bpower;
         for (; hurts > 0; --hurts)
-            itai(i);
+            itai(n);
     }
+    i = 2;
     hyouji();
     atari();
 }
@@ -242,24 +255,26 @@ void Match::itai(std::int16_t n)
 
 void Match::hyouji()
 {
-    for (i = 0; i <= 1; ++i) {
-        const auto n = static_cast<std::size_t>(i);
+    POYONPA_UNROLL_BODIES
+    for (std::int16_t n = 0; n <= 1; ++n) {
+        i = n;
         if (y[n] != oldy[n])
-            view_.setSlotTop(i, toSingle(y[n]));
+            view_.setSlotTop(n, toSingle(y[n]));
         if (x[n] != oldx[n])
-            view_.setSlotLeft(i, toSingle(x[n]));
+            view_.setSlotLeft(n, toSingle(x[n]));
         // A box keeps its drawing: a bar whose power has not changed since
         // it was drawn would look no different drawn again.
         if (power[n] == drawnPower_[n])
             continue;
         drawnPower_[n] = power[n];
-        const Box bar = powerBar(i);
+        const Box bar = powerBar(n);
         const double w = view_.boxWidth(bar);
         const float h = view_.boxHeight(bar);
         const float len = toSingle(power[n] * w / powermax);
         view_.fillBox(bar, 0, 0, len, h, kBarGreen);
         view_.fillBox(bar, len, 0, view_.boxWidth(bar), h, kBarBlack);
     }
+    i = 2;
 }
 
 void Match::atari()
