@@ -127,14 +127,15 @@ void Match::timer1_timer()
         itai(static_cast<std::int16_t>(1 - winner));
         return;
     }
-    keying();
+    // Nothing in a tick can resize the arena, so its size is read once, for
+    // the computer's look-ahead and the walls.
+    const float W = view_.boxWidth(Box::Arena);
+    const float H = view_.boxHeight(Box::Arena);
+    keying(W, H);
     shouhai();
-    // Nothing in a tick can resize the arena, so its walls are read once.
     // The right and bottom lines are single precision: the bottom test even
     // compares in single precision, so a body a hair past the line does not
     // bounce yet.
-    const float W = view_.boxWidth(Box::Arena);
-    const float H = view_.boxHeight(Box::Arena);
     const double rightLine = single(W - 32.0);
     const float bottomTest = static_cast<float>(H - 32.0f);
     const double bottomLine = static_cast<double>(H) - 32.0;
@@ -211,7 +212,7 @@ void Match::form_keyup(int code, int /*shift*/)
         keyflag[static_cast<std::size_t>(code)] = 0;
 }
 
-inline void Match::keying()
+inline void Match::keying(float arenaWidth, float arenaHeight)
 {
     vx[1] = vx[1] + static_cast<double>(keyflag[vk::Right] - keyflag[vk::Left]) * kasoku[1];
     vy[1] = vy[1] + static_cast<double>(keyflag[vk::Down] - keyflag[vk::Up]) * kasoku[1];
@@ -220,11 +221,15 @@ inline void Match::keying()
         vy[0] = vy[0] + static_cast<double>(keyflag[vk::S] - keyflag[vk::W]) * kasoku[0];
         return;
     }
-    computerSteering();
+    computerSteering(arenaWidth, arenaHeight);
 }
 
 inline void Match::shouhai()
 {
+    // The tick calls this only while gameover is not 1, so with both powers
+    // left there is nothing to end.
+    if (!(power[0] <= 0) && !(power[1] <= 0))
+        return;
     if (power[0] <= 0) {
         winner = 1;
         gameover = 1;
@@ -244,7 +249,7 @@ inline void Match::shouhai()
     }
 }
 
-void Match::itai(std::int16_t n)
+inline void Match::itai(std::int16_t n)
 {
     // The computer's body never winces.
     if (plyr == 2 || (plyr == 1 && n == 1)) {

@@ -78,8 +78,8 @@ public:
 
 private:
     void haikei();
-    void keying();
-    void computerSteering();
+    void keying(float arenaWidth, float arenaHeight);
+    void computerSteering(float arenaWidth, float arenaHeight);
     void shouhai();
     void itai(std::int16_t n);
     void hyouji();
