@@ -17,8 +17,6 @@ namespace {
 
 constexpr Rgb kArenaPink = rgb(180, 150, 150);
 constexpr Rgb kArenaLine = rgb(200, 30, 0);
-constexpr Rgb kBarGreen = rgb(0, 255, 0);
-constexpr Rgb kBarBlack = rgb(0, 0, 0);
 
 constexpr int kStandardFaceSlot = 6;
 constexpr int kComputerFaceSlot = 7; // + level
@@ -192,8 +190,7 @@ void Match::timer1_timer()
         for (; hurts > 0; --hurts)
             itai(n);
     }
-    i = 2;
-    hyouji();
+    hyouji(); // takes i on from 0
     atari();
 }
 
@@ -276,8 +273,9 @@ void Match::hyouji()
         const double w = view_.boxWidth(bar);
         const float h = view_.boxHeight(bar);
         const float len = toSingle(power[n] * w / powermax);
-        view_.fillBox(bar, 0, 0, len, h, kBarGreen);
-        view_.fillBox(bar, len, 0, view_.boxWidth(bar), h, kBarBlack);
+        constexpr Rgb green = rgb(0, 255, 0), black = rgb(0, 0, 0);
+        view_.fillBox(bar, 0, 0, len, h, green);
+        view_.fillBox(bar, len, 0, view_.boxWidth(bar), h, black);
     }
     i = 2;
 }
