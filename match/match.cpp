@@ -137,7 +137,8 @@ void Match::timer1_timer()
     const double rightLine = single(W - 32.0);
     const float bottomTest = static_cast<float>(H - 32.0f);
     const double bottomLine = static_cast<double>(H) - 32.0;
-    const double m = gameover == 0 ? 1 : 0;
+    // Once the match is over the bodies add their speed times zero.
+    const bool over = gameover != 0;
     // i keeps the game's values at every call out of the tick; the body works
     // on a copy that no call can change, so the loop can unroll.
     POYONPA_UNROLL_BODIES
@@ -147,8 +148,8 @@ void Match::timer1_timer()
         oldy[n] = y[n];
         // The body's values stay in hand through the move and the four wall
         // tests and go back before the hurt faces are shown.
-        double bx = x[n] + vx[n] * m;
-        double by = y[n] + vy[n] * m;
+        double bx = over ? x[n] + vx[n] * 0.0 : x[n] + vx[n];
+        double by = over ? y[n] + vy[n] * 0.0 : y[n] + vy[n];
         double bvx = vx[n], bvy = vy[n], bpower = power[n];
         if (!showsNormalFace_[n]) {
             view_.copyPicture(n + 2, n);

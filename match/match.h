@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <limits>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(_M_X64)
 #include <emmintrin.h>
 #endif
 
@@ -107,9 +107,14 @@ std::int16_t toInt16RoundHalfEven(double value);
 float toSingleOutOfRange(double value);
 inline float toSingle(double value)
 {
-#if defined(__SSE2__) || defined(_M_X64)
-    // The tick rounds several values. The SSE conversion is defined over the
+    // The tick rounds several values; the SSE conversion is defined over the
     // whole range and rounds exactly as above (the default rounding mode).
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__SSE2_MATH__))
+    // The one instruction a plain cast compiles to, without its undefined case.
+    float single;
+    asm("cvtsd2ss {%1, %0|%0, %1}" : "=x"(single) : "x"(value));
+    return single;
+#elif defined(_M_X64)
     return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(value)));
 #else
     if (std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()))
