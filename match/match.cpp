@@ -40,7 +40,7 @@ std::int16_t toInt16RoundHalfEven(double value)
     return static_cast<std::int16_t>(r);
 }
 
-float toSingleOutOfRange(double value)
+float toSingleChecked(double value)
 {
     // Positions, speeds and power can be set from outside to any double, so
     // every rounding of them goes through toSingle, never through a bare cast.

@@ -103,8 +103,9 @@ std::int16_t toInt16RoundHalfEven(double value);
 
 // A double rounded to single precision, nearest, halves to even. A value past
 // the single range becomes infinity of its sign, as the hardware rounds it;
-// a plain cast leaves that case undefined in C++.
-float toSingleOutOfRange(double value);
+// a plain cast leaves that case undefined in C++. toSingleChecked is the
+// portable form; toSingle uses the hardware's own conversion where it can.
+float toSingleChecked(double value);
 inline float toSingle(double value)
 {
     // The tick rounds several values; the SSE conversion is defined over the
@@ -119,7 +120,7 @@ inline float toSingle(double value)
 #else
     if (std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()))
         return static_cast<float>(value);
-    return toSingleOutOfRange(value);
+    return toSingleChecked(value);
 #endif
 }
 
