@@ -191,7 +191,7 @@ void Match::timer1_timer()
         for (; hurts > 0; --hurts)
             itai(n);
     }
-    hyouji(); // takes i on from 0
+    hyouji(); // sets i afresh
     atari();
 }
 
