@@ -11,7 +11,7 @@ int sign(double v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
 } // namespace
 
-void Match::computerSteering()
+void Match::computerSteering(float arenaWidth, float arenaHeight)
 {
     // The computer waits for the human's first key press.
     const int g = playing == 1 ? 1 : 0;
@@ -22,10 +22,10 @@ void Match::computerSteering()
     // The look-ahead checks the far edges W and H, not W - 32 and H - 32
     // where the body really bounces: the computer brakes late, on purpose.
     const double p = x[0] + CompButukari * vx[0];
-    if (p > view_.boxWidth(Box::Arena) || p < 0)
+    if (p > arenaWidth || p < 0)
         vx[0] = vx[0] - sign(vx[0]);
     const double q = y[0] + CompButukari * vy[0];
-    if (q > view_.boxHeight(Box::Arena) || q < 0)
+    if (q > arenaHeight || q < 0)
         vy[0] = vy[0] - sign(vy[0]);
 }
 

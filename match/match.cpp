@@ -3,14 +3,20 @@
 #include <cmath>
 #include <limits>
 
+// The loops over the two bodies call out to the view; unrolled, each turn
+// addresses its body's values at fixed places.
+#if defined(__GNUC__)
+#define POYONPA_UNROLL_BODIES _Pragma("GCC unroll 2")
+#else
+#define POYONPA_UNROLL_BODIES
+#endif
+
 namespace poyonpa {
 
 namespace {
 
 constexpr Rgb kArenaPink = rgb(180, 150, 150);
 constexpr Rgb kArenaLine = rgb(200, 30, 0);
-constexpr Rgb kBarGreen = rgb(0, 255, 0);
-constexpr Rgb kBarBlack = rgb(0, 0, 0);
 
 constexpr int kStandardFaceSlot = 6;
 constexpr int kComputerFaceSlot = 7; // + level
@@ -34,10 +40,10 @@ std::int16_t toInt16RoundHalfEven(double value)
     return static_cast<std::int16_t>(r);
 }
 
-float toSingle(double value)
+float toSingleChecked(double value)
 {
     // Positions, speeds and power can be set from outside to any double, so
-    // every rounding of them goes through here, never through a bare cast.
+    // every rounding of them goes through toSingle, never through a bare cast.
     // The largest float plus half its last place is the tie that rounds to
     // infinity; anything between the largest float and it rounds down.
     constexpr double kMax = std::numeric_limits<float>::max();
@@ -119,29 +125,35 @@ void Match::timer1_timer()
         itai(static_cast<std::int16_t>(1 - winner));
         return;
     }
-    keying();
+    // Nothing in a tick can resize the arena, so its size is read once, for
+    // the computer's look-ahead and the walls.
+    const float W = view_.boxWidth(Box::Arena);
+    const float H = view_.boxHeight(Box::Arena);
+    keying(W, H);
     shouhai();
-    // Nothing in a tick can resize the arena, so its walls are read once.
     // The right and bottom lines are single precision: the bottom test even
     // compares in single precision, so a body a hair past the line does not
     // bounce yet.
-    const float W = view_.boxWidth(Box::Arena);
-    const float H = view_.boxHeight(Box::Arena);
     const double rightLine = single(W - 32.0);
     const float bottomTest = static_cast<float>(H - 32.0f);
     const double bottomLine = static_cast<double>(H) - 32.0;
-    const double m = gameover == 0 ? 1 : 0;
-    for (i = 0; i <= 1; ++i) {
-        oldx[i] = x[i];
-        oldy[i] = y[i];
+    // Once the match is over the bodies add their speed times zero.
+    const bool over = gameover != 0;
+    // i keeps the game's values at every call out of the tick; the body works
+    // on a copy that no call can change, so the loop can unroll.
+    POYONPA_UNROLL_BODIES
+    for (std::int16_t n = 0; n <= 1; ++n) {
+        i = n;
+        oldx[n] = x[n];
+        oldy[n] = y[n];
         // The body's values stay in hand through the move and the four wall
         // tests and go back before the hurt faces are shown.
-        double bx = x[i] + vx[i] * m;
-        double by = y[i] + vy[i] * m;
-        double bvx = vx[i], bvy = vy[i], bpower = power[i];
-        if (!showsNormalFace_[i]) {
-            view_.copyPicture(i + 2, i);
-            showsNormalFace_[i] = true;
+        double bx = over ? x[n] + vx[n] * 0.0 : x[n] + vx[n];
+        double by = over ? y[n] + vy[n] * 0.0 : y[n] + vy[n];
+        double bvx = vx[n], bvy = vy[n], bpower = power[n];
+        if (!showsNormalFace_[n]) {
+            view_.copyPicture(n + 2, n);
+            showsNormalFace_[n] = true;
         }
 
         // Walls. Each test sees what the tests before it left, so a corner
@@ -171,15 +183,15 @@ void Match::timer1_timer()
             by = 0;
             ++hurts;
         }
-        x[i] = bx;
-        y[i] = by;
-        vx[i] = bvx;
-        vy[i] = bvy;
-        power[i] = bpower;
+        x[n] = bx;
+        y[n] = by;
+        vx[n] = bvx;
+        vy[n] = bvy;
+        power[n] = bpower;
         for (; hurts > 0; --hurts)
-            itai(i);
+            itai(n);
     }
-    hyouji();
+    hyouji(); // sets i afresh
     atari();
 }
 
@@ -198,7 +210,7 @@ void Match::form_keyup(int code, int /*shift*/)
         keyflag[static_cast<std::size_t>(code)] = 0;
 }
 
-inline void Match::keying()
+inline void Match::keying(float arenaWidth, float arenaHeight)
 {
     vx[1] = vx[1] + static_cast<double>(keyflag[vk::Right] - keyflag[vk::Left]) * kasoku[1];
     vy[1] = vy[1] + static_cast<double>(keyflag[vk::Down] - keyflag[vk::Up]) * kasoku[1];
@@ -207,11 +219,15 @@ inline void Match::keying()
         vy[0] = vy[0] + static_cast<double>(keyflag[vk::S] - keyflag[vk::W]) * kasoku[0];
         return;
     }
-    computerSteering();
+    computerSteering(arenaWidth, arenaHeight);
 }
 
 inline void Match::shouhai()
 {
+    // The tick calls this only while gameover is not 1, so with both powers
+    // left there is nothing to end.
+    if (!(power[0] <= 0) && !(power[1] <= 0))
+        return;
     if (power[0] <= 0) {
         winner = 1;
         gameover = 1;
@@ -231,7 +247,7 @@ inline void Match::shouhai()
     }
 }
 
-void Match::itai(std::int16_t n)
+inline void Match::itai(std::int16_t n)
 {
     // The computer's body never winces.
     if (plyr == 2 || (plyr == 1 && n == 1)) {
@@ -242,24 +258,27 @@ void Match::itai(std::int16_t n)
 
 void Match::hyouji()
 {
-    for (i = 0; i <= 1; ++i) {
-        const auto n = static_cast<std::size_t>(i);
+    POYONPA_UNROLL_BODIES
+    for (std::int16_t n = 0; n <= 1; ++n) {
+        i = n;
         if (y[n] != oldy[n])
-            view_.setSlotTop(i, toSingle(y[n]));
+            view_.setSlotTop(n, toSingle(y[n]));
         if (x[n] != oldx[n])
-            view_.setSlotLeft(i, toSingle(x[n]));
+            view_.setSlotLeft(n, toSingle(x[n]));
         // A box keeps its drawing: a bar whose power has not changed since
         // it was drawn would look no different drawn again.
         if (power[n] == drawnPower_[n])
             continue;
         drawnPower_[n] = power[n];
-        const Box bar = powerBar(i);
+        const Box bar = powerBar(n);
         const double w = view_.boxWidth(bar);
         const float h = view_.boxHeight(bar);
         const float len = toSingle(power[n] * w / powermax);
-        view_.fillBox(bar, 0, 0, len, h, kBarGreen);
-        view_.fillBox(bar, len, 0, view_.boxWidth(bar), h, kBarBlack);
+        constexpr Rgb green = rgb(0, 255, 0), black = rgb(0, 0, 0);
+        view_.fillBox(bar, 0, 0, len, h, green);
+        view_.fillBox(bar, len, 0, view_.boxWidth(bar), h, black);
     }
+    i = 2;
 }
 
 void Match::atari()

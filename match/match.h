@@ -14,8 +14,13 @@
 #include "view.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+
+#if defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace poyonpa {
 
@@ -73,8 +78,8 @@ public:
 
 private:
     void haikei();
-    void keying();
-    void computerSteering();
+    void keying(float arenaWidth, float arenaHeight);
+    void computerSteering(float arenaWidth, float arenaHeight);
     void shouhai();
     void itai(std::int16_t n);
     void hyouji();
@@ -98,7 +103,25 @@ std::int16_t toInt16RoundHalfEven(double value);
 
 // A double rounded to single precision, nearest, halves to even. A value past
 // the single range becomes infinity of its sign, as the hardware rounds it;
-// a plain cast leaves that case undefined in C++.
-float toSingle(double value);
+// a plain cast leaves that case undefined in C++. toSingleChecked is the
+// portable form; toSingle uses the hardware's own conversion where it can.
+float toSingleChecked(double value);
+inline float toSingle(double value)
+{
+    // The tick rounds several values; the SSE conversion is defined over the
+    // whole range and rounds exactly as above (the default rounding mode).
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__SSE2_MATH__))
+    // The one instruction a plain cast compiles to, without its undefined case.
+    float single;
+    asm("cvtsd2ss {%1, %0|%0, %1}" : "=x"(single) : "x"(value));
+    return single;
+#elif defined(_M_X64)
+    return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(value)));
+#else
+    if (std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()))
+        return static_cast<float>(value);
+    return toSingleChecked(value);
+#endif
+}
 
 } // namespace poyonpa

@@ -308,10 +308,12 @@ void TestRunnerLimits::toSingle()
 {
     QFETCH(double, value);
     QFETCH(float, single);
-    const float got = poyonpa::toSingle(value);
-    QVERIFY2(got == single && std::signbit(got) == std::signbit(single),
-             qPrintable(QStringLiteral("%1 gave %2, expected %3").arg(value).arg(got).arg(single)));
+    // The rounding the tick uses and the portable one behind it agree.
+    for (const float got : {poyonpa::toSingle(value), poyonpa::toSingleChecked(value)})
+        QVERIFY2(got == single && std::signbit(got) == std::signbit(single),
+                 qPrintable(QStringLiteral("%1 gave %2, expected %3").arg(value).arg(got).arg(single)));
     QVERIFY(std::isnan(poyonpa::toSingle(std::numeric_limits<double>::quiet_NaN())));
+    QVERIFY(std::isnan(poyonpa::toSingleChecked(std::numeric_limits<double>::quiet_NaN())));
 }
 
 // Power set past the single range still ticks, and the bars the view gets
