@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The Windows stage of the test command: cross-builds everything that needs no
-# Qt with MinGW-w64 and runs it under Wine, in a prefix made for this run and
-# removed after it:
+# The Windows stage of the test command. Builds Qt for Windows once (cached,
+# scripts/build-qt-windows.sh), cross-builds everything with MinGW-w64 and
+# tries it under Wine, in a prefix made for this run and removed after it:
 #   - the System Info launcher's table against Wine's real registry;
 #   - poyonpa-sim.exe on every golden script (same bytes as the golden trace)
 #     and on random scripts (same bytes as this machine's own runner), plus
 #     Windows line ends, a 0x1A byte, standard input and a wide file name;
-#   - the whole project's configure step for Windows, with a stand-in for Qt.
+#   - the game's installer, and the installed game itself on a virtual screen
+#     with a window manager: its windows, keys, pixels, About box, System Info,
+#     level dialog, rules window, Quit, and the uninstaller.
 # Expects the native release build (scripts/test.sh makes it first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,18 +17,30 @@ started=$SECONDS
 seed=${POYONPA_RANDOM_SEED:-8}
 random_count=${POYONPA_RANDOM_SCRIPTS:-24}
 
+echo "== Qt for Windows"
+POYONPA_QT_WINDOWS=$(scripts/build-qt-windows.sh)
+export POYONPA_QT_WINDOWS
+
+echo "== cross-builds"
 cmake --preset windows-cross >/dev/null
 cmake --build --preset windows-cross -j 2
-cmake --build --preset release --target poyonpa-sim random_scripts >/dev/null
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j 2
+cmake --build --preset release --target poyonpa poyonpa-sim random_scripts >/dev/null
+(cd build/windows && cpack -G NSIS64 >cpack.log 2>&1) || { cat build/windows/cpack.log; exit 1; }
+installer=$(ls build/windows/installer/poyonpa-*-win64.exe)
+echo "installer: $installer ($(stat -c %s "$installer") bytes)"
 native_sim=build/release/tools/poyonpa-sim
 windows_sim=build/windows-cross/tools/poyonpa-sim.exe
 
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+x_pids=()
 cleanup() {
-    # Only this prefix's own wineserver.
+    # Only this prefix's own wineserver, and this run's own X server.
     [[ -d $WINEPREFIX ]] && wineserver -k 2>/dev/null || true
+    for pid in "${x_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -35,6 +49,16 @@ passed=0
 failed=0
 pass() { passed=$((passed + 1)); }
 fail() { failed=$((failed + 1)); echo "FAIL $*"; }
+check() { # label, then a command that must succeed
+    local label=$1
+    shift
+    if "$@"; then
+        pass
+        echo "ok   $label"
+    else
+        fail "$label"
+    fi
+}
 
 echo "== Wine prefix (its first start is the slow part)"
 wine_start=$SECONDS
@@ -118,19 +142,9 @@ else
     fail "wide file name: status $status: $(cat "$work/wide.err")"
 fi
 
-echo "== whole project configured for Windows, Qt stood in"
-qt_build=$work/qt-configure
-if cmake -S . -B "$qt_build" -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
-    -DQt6_DIR="$PWD/tests/qt6_stand_in" >"$work/qt-configure.log" 2>&1 &&
-    grep -q "Google Benchmark not found" "$work/qt-configure.log" &&
-    grep -q "deploy_poyonpa.cmake" "$qt_build/ui/cmake_install.cmake" &&
-    cmake --build "$qt_build" --target ui/CMakeFiles/poyonpa.dir/__/assets/icon/poyonpa.rc.res >/dev/null; then
-    pass
-    echo "configures; benchmarks skipped; Qt deploy script installed; icon resource built with windres"
-else
-    fail "configure for Windows with Qt stood in"
-    cat "$work/qt-configure.log"
-fi
+echo "== the game for Windows, installed and played on a virtual screen"
+# shellcheck source=windows-game-checks.sh
+source scripts/windows-game-checks.sh
 
 echo "windows stage: $((SECONDS - started)) s"
 echo "windows: $passed passed, $failed failed"

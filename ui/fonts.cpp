@@ -16,9 +16,14 @@ QString pickJapaneseFamily()
 {
     const QStringList families = QFontDatabase::families();
     // Metric-compatible first, then any gothic, then whatever speaks Japanese.
-    const QStringList preferred{msPGothicName(), QStringLiteral("IPAPGothic"), QStringLiteral("IPAexGothic"),
-                                QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
-                                QStringLiteral("VL PGothic"), QStringLiteral("Takao PGothic")};
+    // Windows lists a font by its Japanese name under a Japanese locale and by
+    // its English one elsewhere, so both are asked for.
+    const QStringList preferred{msPGothicName(),           QStringLiteral("MS PGothic"),
+                                QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                                QStringLiteral("IPAexGothic"), QStringLiteral("IPAexゴシック"),
+                                QStringLiteral("IPAGothic"),  QStringLiteral("IPAゴシック"),
+                                QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
+                                QStringLiteral("Takao PGothic")};
     for (const QString &name : preferred)
         if (families.contains(name))
             return name;
