@@ -121,16 +121,13 @@ bool ScriptRunner::runLine(std::string_view line, std::string &error)
     return true;
 }
 
-int runScript(std::istream &in, std::ostream &out, std::ostream &err, bool quiet, std::uint64_t tickLimit)
+int forEachScriptLine(std::istream &in, std::ostream &err, std::string_view program, const LineHandler &onLine)
 {
-    ScriptRunner runner(out, quiet);
-    runner.setTickLimit(tickLimit);
     std::string line;
     std::string error;
     RecordingHeader header;
     auto complain = [&](long number, const std::string &message) {
-        out.flush();
-        err << "poyonpa-sim: line " << number << ": " << message << ": " << echoLine(line) << '\n';
+        err << program << ": line " << number << ": " << message << ": " << echoLine(line) << '\n';
     };
     for (long number = 1;; ++number) {
         const LineRead read = readLine(in, line);
@@ -156,17 +153,31 @@ int runScript(std::istream &in, std::ostream &out, std::ostream &err, bool quiet
             complain(number, "line longer than " + std::to_string(kMaxLineLength) + " bytes");
             return kExitBadInput;
         }
-        if (!runner.runLine(line, error)) {
+        if (const int status = onLine(line, error)) {
             complain(number, error);
-            return runner.checkFailed() ? kExitCheckFailed : kExitBadInput;
+            return status;
         }
     }
     if (in.bad()) {
-        err << "poyonpa-sim: cannot read the script\n";
+        err << program << ": cannot read the script\n";
         return kExitBadInput;
     }
-    runner.finish();
     return 0;
+}
+
+int runScript(std::istream &in, std::ostream &out, std::ostream &err, bool quiet, std::uint64_t tickLimit)
+{
+    ScriptRunner runner(out, quiet);
+    runner.setTickLimit(tickLimit);
+    const int status = forEachScriptLine(in, err, "poyonpa-sim", [&](std::string_view line, std::string &error) {
+        if (runner.runLine(line, error))
+            return 0;
+        out.flush(); // the trace up to the bad line comes before the message
+        return runner.checkFailed() ? kExitCheckFailed : kExitBadInput;
+    });
+    if (status == 0)
+        runner.finish();
+    return status;
 }
 
 } // namespace poyonpa

@@ -8,6 +8,7 @@
 #include "trace.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -53,6 +54,14 @@ private:
     std::uint64_t tickLimit_ = UINT64_MAX;
     bool checkFailed_ = false;
 };
+
+// Reads a script line by line within the runner's limits (line length, a
+// byte-order mark, a recording's header and format, its last line ended),
+// handing each line to `onLine`: 0 goes on; anything else stops the reading
+// with that status, and the message set in `error` is written to `err`
+// naming `program` and the line. Returns 0 or the status that stopped it.
+using LineHandler = std::function<int(std::string_view line, std::string &error)>;
+int forEachScriptLine(std::istream &in, std::ostream &err, std::string_view program, const LineHandler &onLine);
 
 // The whole runner: reads `in` to its end or its first bad line. Returns the
 // process exit status: 0, 2 on bad input, 3 when the match fails a check.
