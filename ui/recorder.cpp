@@ -24,18 +24,17 @@ bool Recorder::open(const QString &path, bool overwrite, QString &error)
     const QIODevice::OpenMode mode =
         QIODevice::WriteOnly | (overwrite ? QIODevice::Truncate : QIODevice::NewOnly);
     if (!file_.open(mode)) {
-        error = file_.exists() && !overwrite
-                    ? QStringLiteral("%1 exists: give --record-overwrite to replace it").arg(path)
-                    : QStringLiteral("cannot write %1: %2").arg(path, file_.errorString());
-        return false;
+        if (!overwrite && file_.exists()) {
+            error = QStringLiteral("%1 exists: give --record-overwrite to replace it").arg(path);
+            return false;
+        }
+        report();
+        return true;
     }
     writeLine(recordingHeader(POYONPA_VERSION));
     flush();
-    if (!file_.isOpen()) {
-        error = QStringLiteral("cannot write %1").arg(path);
-        return false;
-    }
-    flushTimer_.start();
+    if (file_.isOpen())
+        flushTimer_.start();
     return true;
 }
 
@@ -94,14 +93,25 @@ void Recorder::writeLine(const std::string &line)
 
 void Recorder::flush()
 {
+    if (!file_.isOpen())
+        return;
+    // The game time slept through at rest goes in too: a killed game leaves
+    // a recording as long as the game ran, give or take a second.
+    if (form1_)
+        writeTicksUpTo(form1_->tickClock().gameTime());
     if (file_.isOpen() && !file_.flush())
         fail();
 }
 
-void Recorder::fail()
+void Recorder::report()
 {
     std::fprintf(stderr, "poyonpa: recording stopped: cannot write %s: %s\n",
                  qPrintable(file_.fileName()), qPrintable(file_.errorString()));
+}
+
+void Recorder::fail()
+{
+    report();
     flushTimer_.stop();
     // Whatever is still buffered cannot be written either.
     file_.unsetError();

@@ -25,7 +25,8 @@ public:
     ~Recorder() override;
 
     // Creates `path`; an existing file is kept (false, with `error`) unless
-    // `overwrite`. Writes the header.
+    // `overwrite`. Writes the header. A file that cannot be written is said
+    // once, and the game plays on unrecorded (true, recording() false).
     bool open(const QString &path, bool overwrite, QString &error);
     // Records everything `form1` hands its match from now on. The window
     // must outlive the recording or finish() it first.
@@ -35,16 +36,18 @@ public:
     void finish();
 
     bool recording() const { return file_.isOpen(); }
+    // What attach() has the clock call after every tick.
+    void ticked(long long gameTime);
 
 private:
     void input(long long gameTime, const Input &input);
-    void ticked(long long gameTime);
     void writeTicksUpTo(long long gameTime);
     void writeCheck(long long gameTime);
     void writeLine(const std::string &line);
     void flush();
     // One message, and the game plays on without a recording.
     void fail();
+    void report();
 
     QFile file_;
     QTimer flushTimer_;
