@@ -237,20 +237,23 @@ private slots:
     {
         QTest::addColumn<QString>("window"); // menu | ok L | level L (menu, then OK if it opened) | key | restart
         QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<double>("level"); // what both end with
 
-        QTest::newRow("before a key") << "level 2" << QByteArray("level 2\n");
-        QTest::newRow("after a key: refused") << "key;level 0" << QByteArray("down 37\nlevel 0\n");
-        QTest::newRow("after a key and Restart") << "key;restart;level 0" << QByteArray("down 37\nrestart\nlevel 0\n");
+        QTest::newRow("before a key") << "level 2" << QByteArray("level 2\n") << 2.0;
+        QTest::newRow("after a key: refused") << "key;level 0" << QByteArray("down 37\nlevel 0\n") << 1.0;
+        QTest::newRow("after a key and Restart")
+            << "key;restart;level 0" << QByteArray("down 37\nrestart\nlevel 0\n") << 0.0;
         QTest::newRow("dialog opened before a key, OK during the match")
-            << "menu;key;ok 0" << QByteArray("down 37\nok 0\n");
+            << "menu;key;ok 0" << QByteArray("down 37\nok 0\n") << 0.0;
         QTest::newRow("one player, secret faces, level 2")
-            << "vscp;dblclick;level 2" << QByteArray("vscp\ndblclick 2\nlevel 2\n");
+            << "vscp;dblclick;level 2" << QByteArray("vscp\ndblclick 2\nlevel 2\n") << 2.0;
     }
 
     void windowAndRunnerAgreeOnTheLevel()
     {
         QFETCH(QString, window);
         QFETCH(QByteArray, script);
+        QFETCH(double, level);
 
         auto w = runningMainWindow();
         w->setTimerInterval(0); // no tick: only the commands count
@@ -276,6 +279,7 @@ private slots:
         for (const QByteArray &line : script.split('\n'))
             QVERIFY2(runner.runLine(line.toStdString(), error), error.c_str());
         const Match &window_ = w->match(), &runner_ = runner.match();
+        QCOMPARE(window_.Cplevel, level);
         QCOMPARE(window_.Cplevel, runner_.Cplevel);
         QCOMPARE(window_.CompButukari, runner_.CompButukari);
         QCOMPARE(window_.CompKasokuMinus, runner_.CompKasokuMinus);
