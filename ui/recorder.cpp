@@ -42,6 +42,7 @@ void Recorder::attach(Form1 &form1)
 {
     form1_ = &form1;
     written_ = form1.tickClock().gameTime();
+    checkedSecond_ = written_ / kTicksBetweenChecks;
     form1.setInputObserver([this](long long gameTime, const Input &in) { input(gameTime, in); });
     form1.tickClock().setTickHooks({}, [this](long long gameTime) { ticked(gameTime); });
 }
@@ -62,8 +63,13 @@ void Recorder::ticked(long long gameTime)
     const bool over = form1_->match().gameover != 0;
     const bool ended = over && !matchOver_;
     matchOver_ = over;
-    if (ended || gameTime % kTicksBetweenChecks == 0)
+    // Ticks slept through at rest may jump over a second's mark: the first
+    // tick past it checks.
+    const long long second = gameTime / kTicksBetweenChecks;
+    if (ended || second > checkedSecond_) {
+        checkedSecond_ = second;
         writeCheck(gameTime);
+    }
 }
 
 void Recorder::writeTicksUpTo(long long gameTime)

@@ -53,6 +53,7 @@ private:
     QTimer flushTimer_;
     Form1 *form1_ = nullptr;
     long long written_ = 0;   // game time the recording has reached
+    long long checkedSecond_ = 0; // of game time, the last with a check
     bool matchOver_ = false;
 };
 
