@@ -301,6 +301,8 @@ private slots:
         QTest::newRow("replay a missing file") << QStringList{"--replay", "FILE"} << 2 << QByteArray("cannot open");
         QTest::newRow("replay a newer format") << QStringList{"--replay", "NEWER"} << 2
                                                << QByteArray("line 1: recording format 9 is newer");
+        QTest::newRow("replay an endless file") << QStringList{"--replay", "/dev/zero"} << 2
+                                                << QByteArray("line 1: line longer than 65536 bytes");
         QTest::newRow("replay a script with set") << QStringList{"--replay", "SCRIPT"} << 2
                                                   << QByteArray("line 2: no recording holds this command");
         QTest::newRow("record and replay") << QStringList{"--record", "FILE", "--replay", "EXISTING"} << 2

@@ -6,8 +6,10 @@
 
 #include <QFile>
 
-#include <fstream>
+#include <istream>
+#include <memory>
 #include <sstream>
+#include <streambuf>
 
 namespace poyonpa {
 
@@ -46,6 +48,32 @@ bool Replay::load(std::istream &in, std::string &error)
     return status == 0;
 }
 
+namespace {
+
+// A file read through Qt (names in any script on every system) as a stream
+// for the runner's line reader, a chunk at a time: an endless file stops at
+// the runner's line limit instead of filling the memory.
+class FileBuffer final : public std::streambuf {
+public:
+    explicit FileBuffer(QFile &file) : file_(file) {}
+
+protected:
+    int_type underflow() override
+    {
+        const qint64 got = file_.read(chunk_, sizeof chunk_);
+        if (got <= 0)
+            return traits_type::eof();
+        setg(chunk_, chunk_, chunk_ + got);
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+private:
+    QFile &file_;
+    char chunk_[64 * 1024];
+};
+
+} // namespace
+
 bool Replay::loadFile(const QString &path, std::string &error)
 {
     QFile file(path);
@@ -53,9 +81,8 @@ bool Replay::loadFile(const QString &path, std::string &error)
         error = "poyonpa: cannot open " + path.toStdString() + ": " + file.errorString().toStdString();
         return false;
     }
-    // Recordings are small (a few kilobytes a minute); a file of another
-    // kind stops at its first line that is no command.
-    std::istringstream in(file.readAll().toStdString());
+    auto buffer = std::make_unique<FileBuffer>(file);
+    std::istream in(buffer.get());
     return load(in, error);
 }
 
