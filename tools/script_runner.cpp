@@ -121,12 +121,15 @@ bool ScriptRunner::runLine(std::string_view line, std::string &error)
     return true;
 }
 
-int forEachScriptLine(std::istream &in, std::ostream &err, std::string_view program, const LineHandler &onLine)
+int forEachScriptLine(std::istream &in, std::ostream &err, std::string_view program, const LineHandler &onLine,
+                      std::ostream *flushFirst)
 {
     std::string line;
     std::string error;
     RecordingHeader header;
     auto complain = [&](long number, const std::string &message) {
+        if (flushFirst)
+            flushFirst->flush();
         err << program << ": line " << number << ": " << message << ": " << echoLine(line) << '\n';
     };
     for (long number = 1;; ++number) {
@@ -172,9 +175,8 @@ int runScript(std::istream &in, std::ostream &out, std::ostream &err, bool quiet
     const int status = forEachScriptLine(in, err, "poyonpa-sim", [&](std::string_view line, std::string &error) {
         if (runner.runLine(line, error))
             return 0;
-        out.flush(); // the trace up to the bad line comes before the message
         return runner.checkFailed() ? kExitCheckFailed : kExitBadInput;
-    });
+    }, &out); // the trace up to a bad line comes before the message
     if (status == 0)
         runner.finish();
     return status;

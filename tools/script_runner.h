@@ -59,9 +59,11 @@ private:
 // byte-order mark, a recording's header and format, its last line ended),
 // handing each line to `onLine`: 0 goes on; anything else stops the reading
 // with that status, and the message set in `error` is written to `err`
-// naming `program` and the line. Returns 0 or the status that stopped it.
+// naming `program` and the line, after `flushFirst` is flushed. Returns 0 or
+// the status that stopped it.
 using LineHandler = std::function<int(std::string_view line, std::string &error)>;
-int forEachScriptLine(std::istream &in, std::ostream &err, std::string_view program, const LineHandler &onLine);
+int forEachScriptLine(std::istream &in, std::ostream &err, std::string_view program, const LineHandler &onLine,
+                      std::ostream *flushFirst = nullptr);
 
 // The whole runner: reads `in` to its end or its first bad line. Returns the
 // process exit status: 0, 2 on bad input, 3 when the match fails a check.
