@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -139,6 +141,38 @@ void BM_RunnerReplay(benchmark::State &state)
     state.SetLabel(quiet ? "quiet, ticks" : "full trace, ticks");
 }
 BENCHMARK(BM_RunnerReplay)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// A recording the game wrote, replayed and checked as poyonpa-sim does: the
+// ticks a second it replays at, and the recording's size per minute of play.
+void BM_RecordingReplay(benchmark::State &state)
+{
+    const bool quiet = state.range(0) != 0;
+    std::ifstream file(POYONPA_RECORDING, std::ios::binary);
+    const std::string recording((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    NullBuffer sink;
+    std::ostream out(&sink);
+    std::ostringstream err;
+    std::uint64_t ticks = 0;
+    for (auto _ : state) {
+        std::istringstream in(recording);
+        std::ostringstream last;
+        if (poyonpa::runScript(in, quiet ? last : out, err, quiet) != 0)
+            state.SkipWithError("the recording was refused or failed a check");
+        if (quiet)
+            ticks = std::stoull(last.str().substr(5)); // "tick=N ..."
+    }
+    if (!quiet) {
+        std::istringstream in(recording);
+        std::ostringstream last;
+        poyonpa::runScript(in, last, err, true);
+        ticks = std::stoull(last.str().substr(5));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ticks));
+    constexpr double kTicksPerMinute = 6000;
+    state.counters["bytes/min of play"] = static_cast<double>(recording.size()) * kTicksPerMinute / double(ticks);
+    state.SetLabel(quiet ? "checks only, ticks" : "checks and full trace, ticks");
+}
+BENCHMARK(BM_RecordingReplay)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

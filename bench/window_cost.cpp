@@ -191,8 +191,8 @@ int runChild(int argc, char **argv, bool game, qint64 processStartNs, double sec
     std::unique_ptr<PlainWindow> plain;
     if (game) {
         form1 = poyonpa::startWindows();
-        form1->setTickObserver([&](qint64 nowNs, int ticks) { phase->record(nowNs, ticks); });
-        idle.rested = play.rested = [&] { return form1->ticksRested(); };
+        form1->tickClock().setTickObserver([&](qint64 nowNs, int ticks) { phase->record(nowNs, ticks); });
+        idle.rested = play.rested = [&] { return form1->tickClock().ticksRested(); };
     } else {
         plain = std::make_unique<PlainWindow>();
         plain->onStep = [&](qint64 nowNs) { phase->record(nowNs, 1); };

@@ -317,6 +317,14 @@ void Match::vsman_Click()
 
 bool Match::tuyosa_Click() const { return playing != 1; }
 
+bool Match::chooseLevel(int selected)
+{
+    if (!tuyosa_Click())
+        return false;
+    Command1_Click(selected);
+    return true;
+}
+
 void Match::Command1_Click(int selected)
 {
     for (int j = 0; j <= 2; ++j)

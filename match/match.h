@@ -74,6 +74,10 @@ public:
     bool tuyosa_Click() const;
     // The level dialog's OK with option `selected` chosen (-1: none).
     void Command1_Click(int selected);
+    // The level menu item followed at once by OK with `selected`: refused
+    // (false, nothing changed) while a match is being played, as the menu
+    // item is. A dialog opened earlier still takes OK through Command1_Click.
+    bool chooseLevel(int selected);
     void Image1_DblClick(int index);
 
 private:

@@ -528,108 +528,30 @@ private slots:
         QCOMPARE(w.match().urawaza, 1.0);
     }
 
-    // The tick's cadence against a timer that behaves like Qt's precise one:
-    // it fires a little early or late around its rhythm and, once it is more
-    // than a period late, takes up the rhythm again from that event.
-    void cadence_data()
-    {
-        QTest::addColumn<int>("jitter");   // a pattern, see below
-        QTest::addColumn<int>("stallMs");  // one event this much late, 0: none
-        QTest::addColumn<int>("catchUp");  // ticks the late event runs
-
-        enum { OnTime, Alternating, Early, Late, Scattered };
-        QTest::newRow("on time") << int(OnTime) << 0 << 1;
-        QTest::newRow("early and late by 4 ms in turn") << int(Alternating) << 0 << 1;
-        QTest::newRow("always 4 ms early") << int(Early) << 0 << 1;
-        QTest::newRow("always 4 ms late") << int(Late) << 0 << 1;
-        QTest::newRow("scattered within 4 ms") << int(Scattered) << 0 << 1;
-        // 25 ms late: the ticks of 0, 10, 20 and the one due within half a
-        // period.
-        QTest::newRow("stall of 25 ms") << int(Scattered) << 25 << 4;
-        QTest::newRow("stall of 60 ms: a handful") << int(Scattered) << 60 << int(Form1::kMaxTicksPerEvent);
-        QTest::newRow("stall of 500 ms: a handful") << int(Scattered) << 500 << int(Form1::kMaxTicksPerEvent);
-        QTest::newRow("stall of 25 ms, alternating") << int(Alternating) << 25 << 4;
-    }
-
-    void cadence()
-    {
-        QFETCH(int, jitter);
-        QFETCH(int, stallMs);
-        QFETCH(int, catchUp);
-
-        window = std::make_unique<Form1>();
-        window->Form_Load(); // interval 10 ms: the first tick is due at 10 ms
-        // A match that never rests: body 1 pushed on and on, with power to spare.
-        window->match().form_keydown(vk::Right, 0);
-        window->match().power = {1e12, 1e12, 0};
-        constexpr qint64 ms = 1'000'000, period = 10 * ms;
-        constexpr int events = 1000, stallAt = 400;
-
-        unsigned seed = 12345; // a fixed scatter, the same on every run
-        auto offset = [&](int k) -> qint64 {
-            switch (jitter) {
-            case 1: return k % 2 ? 4 * ms : -4 * ms;
-            case 2: return -4 * ms;
-            case 3: return 4 * ms;
-            case 4:
-                seed = seed * 1103515245u + 12345u;
-                return qint64((seed >> 16) % 8001) * 1000 - 4 * ms;
-            default: return 0;
-            }
-        };
-
-        qint64 due = period, now = 0;
-        long long dropped = 0;
-        for (int k = 0; k < events; ++k) {
-            const bool stall = stallMs > 0 && k == stallAt;
-            now = due + (stall ? stallMs * ms : offset(k));
-            const int ran = window->runDueTicks(now);
-            if (stall) {
-                QCOMPARE(ran, catchUp);
-                const qint64 dueByThen = (now + period / 2 - due) / period + 1;
-                dropped = dueByThen - ran;
-            } else {
-                QVERIFY2(ran == 1, qPrintable(QStringLiteral("event %1 ran %2 ticks").arg(k).arg(ran)));
-            }
-            due += period;
-            if (due < now) // the timer restarts its rhythm from a late event
-                due = now + period;
-        }
-        // The long-run rate: the ticks run, and those let go in a stall, keep
-        // up with the clock to within a tick after a thousand events.
-        const double byTheClock = double(now) / double(period);
-        const double counted = double(window->ticksRun() + dropped);
-        QVERIFY2(std::abs(counted - byTheClock) < 1.0,
-                 qPrintable(QStringLiteral("%1 ticks for %2 periods").arg(counted).arg(byTheClock)));
-    }
-
-    // A match at rest (nothing moves, nothing held, or over) would stay the
-    // same tick after tick: the timer sleeps until something from outside
-    // touches the match, and then the tick goes on as before.
-    void restingMatchLetsTheTimerSleep()
+    // The window's inputs wake a match at rest (the clock's own rules are
+    // tested with the clock).
+    void inputsWakeAMatchAtRest()
     {
         window = std::make_unique<Form1>();
         window->Form_Load();
-        constexpr qint64 ms = 1'000'000;
-        QCOMPARE(window->runDueTicks(10 * ms), 1); // the reset's old places differ: a change
-        QVERIFY(!window->resting());
-        QCOMPARE(window->runDueTicks(20 * ms), 1); // nothing changed
-        QVERIFY(window->resting());
-        QCOMPARE(window->runDueTicks(30 * ms), 0);
+        TickClock &clock = window->tickClock();
+        QCOMPARE(clock.runDueTicks(10'000'000), 1); // the reset's old places differ: a change
+        QCOMPARE(clock.runDueTicks(20'000'000), 1); // nothing changed
+        QVERIFY(clock.resting());
 
         sendKey(window->client(), QEvent::KeyPress, Qt::Key_Left);
-        QVERIFY(!window->resting());
+        QVERIFY(!clock.resting());
         const double x = window->match().x[1];
         QTRY_VERIFY(window->match().x[1] < x); // the timer runs the ticks again
         sendKey(window->client(), QEvent::KeyRelease, Qt::Key_Left);
 
-        // An ended match rests too, and Restart wakes it.
+        // An ended match rests too, and Restart from the menu wakes it.
         window->match().power[1] = -1;
-        QTRY_VERIFY(window->resting());
+        QTRY_VERIFY(clock.resting());
         QCOMPARE(window->match().gameover, 1.0);
-        window->restart_Click();
-        QVERIFY(!window->resting());
-        QTRY_VERIFY(window->resting()); // the new match at rest again
+        window->action("restart")->trigger();
+        QVERIFY(!clock.resting());
+        QTRY_VERIFY(clock.resting()); // the new match at rest again
         QCOMPARE(window->match().gameover, 0.0);
     }
 
@@ -646,7 +568,7 @@ private slots:
         QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(!window->isVisible());
         // The first match ticks behind the splash.
-        QTRY_VERIFY(window->ticksRun() > 0);
+        QTRY_VERIFY(window->tickClock().ticksRun() > 0);
         QVERIFY(!window->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 5000);
         QVERIFY(clock.elapsed() >= 1600);

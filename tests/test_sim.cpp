@@ -9,6 +9,7 @@ namespace {
 
 const QString kSim = QStringLiteral(POYONPA_SIM_PATH);
 const QDir kGolden(QStringLiteral(GOLDEN_DIR));
+const QDir kRecordings(QStringLiteral(RECORDINGS_DIR));
 
 struct Run {
     int status = -1;
@@ -88,7 +89,30 @@ private slots:
     void badLine();
     void unreadableScript_data();
     void unreadableScript();
+    void check_data();
+    void check();
+    void recordingsReplay_data();
+    void recordingsReplay();
+    void editedRecordingFailsItsCheck_data();
+    void editedRecordingFailsItsCheck();
+    void damagedRecordingIsRefused_data();
+    void damagedRecordingIsRefused();
 };
+
+namespace {
+
+const QString kRecording = QStringLiteral("one_player_match.rec");
+
+// The tick named by the first check after line `after` (0-based).
+QByteArray tickOfCheckAfter(const QList<QByteArray> &lines, qsizetype after)
+{
+    for (qsizetype n = after + 1; n < lines.size(); ++n)
+        if (lines[n].startsWith("check tick="))
+            return lines[n].mid(11, lines[n].indexOf(' ', 11) - 11);
+    return {};
+}
+
+} // namespace
 
 void TestSim::golden_data()
 {
@@ -194,6 +218,13 @@ void TestSim::badLine_data()
     QTest::newRow("slot -1") << QByteArray("dblclick -1\n") << 1 << 1;
     QTest::newRow("level 3") << QByteArray("level 3\n") << 1 << 1;
     QTest::newRow("level -1") << QByteArray("level -1\n") << 1 << 1;
+    QTest::newRow("ok 3") << QByteArray("ok 3\n") << 1 << 1;
+    QTest::newRow("ok with two levels") << QByteArray("ok 1 2\n") << 1 << 1;
+    QTest::newRow("check without fields") << QByteArray("tick\ncheck\n") << 2 << 2;
+    QTest::newRow("check of a field no trace has") << QByteArray("check tick=0 speed=3\n") << 1 << 1;
+    QTest::newRow("check without its tick first") << QByteArray("check go=0 tick=0\n") << 1 << 1;
+    QTest::newRow("check word without =") << QByteArray("check tick=0 go\n") << 1 << 1;
+    QTest::newRow("check naming a field twice") << QByteArray("check tick=0 go=0 go=0\n") << 1 << 1;
     QTest::newRow("comments and blank lines are counted")
         << QByteArray("# setup\n\ndown 39\ntick 3\n\nlevel 7\ntick 5\n") << 6 << 4;
 }
@@ -235,6 +266,133 @@ void TestSim::unreadableScript()
     const Run r = runSim({path});
     QCOMPARE(r.status, 2);
     QVERIFY(!r.err.isEmpty());
+}
+
+// A check holds a trace line's fields, or some of them: the match must be so
+// now. A difference stops the run with status 3, naming the tick and field.
+void TestSim::check_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("complaint");
+
+    const QByteArray start = linesOf(runSim({QStringLiteral("--quiet")}, "").out).value(0);
+    QTest::newRow("a whole trace line") << "check " + start + "\n" << 0 << QByteArray();
+    QTest::newRow("some fields") << QByteArray("down 39\ntick 2\ncheck tick=2 vx1=3.4 pl=1\n") << 0 << QByteArray();
+    QTest::newRow("a comment after it") << QByteArray("check tick=0 go=0 # start\n") << 0 << QByteArray();
+    QTest::newRow("a body's speed")
+        << QByteArray("down 39\ntick 2\ncheck tick=2 vx1=3.5\n") << 3
+        << QByteArray("line 3: check failed at tick 2: vx1 is 3.4, the check says 3.5");
+    QTest::newRow("the first of two differing fields")
+        << QByteArray("tick 2\ncheck tick=2 pw0=999 pw1=999\n") << 3
+        << QByteArray("check failed at tick 2: pw0 is 1000, the check says 999");
+    QTest::newRow("the tick itself") << QByteArray("tick 3\ncheck tick=2 go=0\n") << 3
+                                     << QByteArray("check failed at tick 2: tick is 3, the check says 2");
+    QTest::newRow("a face") << QByteArray("check tick=0 f0=blue\n") << 3
+                            << QByteArray("f0 is red, the check says blue");
+}
+
+void TestSim::check()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, status);
+    QFETCH(QByteArray, complaint);
+
+    const Run r = runSim({QStringLiteral("--quiet")}, script);
+    QCOMPARE(r.status, status);
+    QVERIFY2(r.err.contains(complaint), r.err.constData());
+    QCOMPARE(linesOf(r.err).size(), status == 0 ? 0 : 1);
+}
+
+void TestSim::recordingsReplay_data()
+{
+    QTest::addColumn<QString>("name");
+    const QStringList names = kRecordings.entryList({QStringLiteral("*.rec")}, QDir::Files);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestSim::recordingsReplay()
+{
+    QFETCH(QString, name);
+    const QByteArray recording = readFile(kRecordings.filePath(name));
+    QVERIFY(recording.startsWith("# poyonpa recording format 1 game "));
+    QVERIFY(recording.count("\ncheck tick=") >= 2);
+    const Run r = runSim({QStringLiteral("--quiet"), kRecordings.filePath(name)});
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+}
+
+// One byte changed in a recording shows at the first check after it.
+void TestSim::editedRecordingFailsItsCheck_data()
+{
+    QTest::addColumn<QByteArray>("from");  // the first line that starts so
+    QTest::addColumn<QByteArray>("to");    // is edited so
+    QTest::addColumn<QByteArray>("field"); // and this field differs first
+
+    // The computer steers body 0 after body 1, and body 0's fields come
+    // first in a trace line.
+    QTest::newRow("key code: left becomes right") << QByteArray("down 37") << QByteArray("down 39") << QByteArray("x0");
+    QTest::newRow("key code: up becomes down") << QByteArray("down 38") << QByteArray("down 40") << QByteArray("y0");
+    QTest::newRow("tick count one more") << QByteArray("tick 37") << QByteArray("tick 38") << QByteArray("tick");
+    QTest::newRow("tick count one less") << QByteArray("tick 56") << QByteArray("tick 55") << QByteArray("tick");
+}
+
+void TestSim::editedRecordingFailsItsCheck()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QByteArray, field);
+
+    QList<QByteArray> lines = linesOf(readFile(kRecordings.filePath(kRecording)));
+    const qsizetype at = lines.indexOf(from);
+    QVERIFY2(at > 0, from.constData());
+    lines[at] = to;
+    const QByteArray tick = tickOfCheckAfter(lines, at);
+    QVERIFY(!tick.isEmpty());
+
+    const Run r = runSim({QStringLiteral("--quiet")}, lines.join('\n') + '\n');
+    QCOMPARE(r.status, 3);
+    QVERIFY2(r.err.contains("check failed at tick " + tick + ": " + field + " is "), r.err.constData());
+}
+
+// Damaged files and files of another kind: a clear message, status 2.
+void TestSim::damagedRecordingIsRefused_data()
+{
+    QTest::addColumn<int>("damage");
+    QTest::addColumn<QByteArray>("complaint");
+
+    enum { NewerFormat, NoFormat, CutMidLine, LastLineUnended, OtherProgram, LongLine, TooManyTicks };
+    QTest::newRow("a newer format") << int(NewerFormat) << QByteArray("line 1: recording format 2 is newer than");
+    QTest::newRow("a header without its format") << int(NoFormat) << QByteArray("line 1: a recording's first line names its format");
+    QTest::newRow("cut within a line") << int(CutMidLine) << QByteArray("cut short");
+    QTest::newRow("last line end missing") << int(LastLineUnended) << QByteArray("cut short");
+    QTest::newRow("a picture, not a recording") << int(OtherProgram) << QByteArray("line 1: unknown command: \\x89PNG");
+    QTest::newRow("an over-long line") << int(LongLine) << QByteArray("line longer than 65536 bytes");
+    QTest::newRow("a tick count past the limit") << int(TooManyTicks) << QByteArray("tick count is too large");
+}
+
+void TestSim::damagedRecordingIsRefused()
+{
+    QFETCH(int, damage);
+    QFETCH(QByteArray, complaint);
+
+    QByteArray file = readFile(kRecordings.filePath(kRecording));
+    const qsizetype firstEnd = file.indexOf('\n');
+    switch (damage) {
+    case 0: file.replace("format 1", "format 2"); break;
+    case 1: file.replace(0, firstEnd, "# poyonpa recording"); break;
+    case 2: file.truncate(file.lastIndexOf("\ntick ") + 6); break; // "tick 36" read as "tick 3"
+    case 3: file.chop(1); break;
+    case 4: file = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + file; break;
+    case 5: file.insert(firstEnd + 1, QByteArray(70000, 'x') + '\n'); break;
+    case 6: file.insert(firstEnd + 1, "tick 1000000001\n"); break;
+    }
+    const Run r = runSim({QStringLiteral("--quiet")}, file);
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(complaint), r.err.constData());
+    QCOMPARE(linesOf(r.err).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSim)

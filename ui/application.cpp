@@ -4,11 +4,16 @@
 #include "fonts.h"
 #include "form1.h"
 #include "form3.h"
+#include "recorder.h"
+#include "replay.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QWindow>
+
+#include <cstdio>
 
 namespace poyonpa {
 
@@ -68,12 +73,118 @@ std::unique_ptr<Form1> startWindows()
     return form1;
 }
 
+bool readOptions(const QStringList &arguments, GameOptions &options, QString &error, QString &help)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("ぽよんぱ’９９, a two-player arcade game"));
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help."));
+    const QCommandLineOption record(QStringLiteral("record"),
+                                    QStringLiteral("Play as usual and record the match's input into <file>, "
+                                                   "which poyonpa-sim replays."),
+                                    QStringLiteral("file"));
+    const QCommandLineOption overwrite(QStringLiteral("record-overwrite"),
+                                       QStringLiteral("Let --record replace an existing file."));
+    const QCommandLineOption replay(QStringLiteral("replay"),
+                                    QStringLiteral("Play the recording <file> back; the players' keys do nothing."),
+                                    QStringLiteral("file"));
+    parser.addOptions({helpOption, record, overwrite, replay});
+    help = parser.helpText();
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        error = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().constFirst());
+        return false;
+    }
+    options.help = parser.isSet(helpOption);
+    options.record = parser.value(record);
+    options.overwrite = parser.isSet(overwrite);
+    options.replay = parser.value(replay);
+    if (parser.isSet(record) && options.record.isEmpty()) {
+        error = QStringLiteral("--record needs a file name");
+        return false;
+    }
+    if (parser.isSet(replay) && options.replay.isEmpty()) {
+        error = QStringLiteral("--replay needs a file name");
+        return false;
+    }
+    if (!options.record.isEmpty() && !options.replay.isEmpty()) {
+        error = QStringLiteral("--record and --replay cannot go together");
+        return false;
+    }
+    if (options.overwrite && options.record.isEmpty()) {
+        error = QStringLiteral("--record-overwrite goes with --record");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+void say(const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+
+// The caption says that this is a replay, and how it ended.
+void showReplay(Form1 &form1, Replay &replay)
+{
+    const QString caption = form1.windowTitle();
+    form1.setWindowTitle(caption + QStringLiteral(" (replay)"));
+    QObject::connect(&replay, &Replay::ended, &form1, [&form1, &replay, caption] {
+        const QString end = replay.failure().empty()
+                                ? QStringLiteral("replay ended after %1 ticks").arg(replay.ticksReplayed())
+                                : QStringLiteral("replay stopped: %1").arg(QString::fromStdString(replay.failure()));
+        form1.setWindowTitle(caption + QStringLiteral(" (") + end + QStringLiteral(")"));
+        say(QStringLiteral("poyonpa: ") + end);
+    });
+}
+
+} // namespace
+
 int runGame(int argc, char **argv)
 {
     preparePlatform();
     QApplication app(argc, argv);
+    GameOptions options;
+    QString error, help;
+    if (!readOptions(QApplication::arguments(), options, error, help)) {
+        say(QStringLiteral("poyonpa: ") + error + QStringLiteral("\n") + help);
+        return 2;
+    }
+    if (options.help) {
+        std::fprintf(stdout, "%s", qPrintable(help));
+        return 0;
+    }
+    // A bad recording or a file that must not be overwritten is said before
+    // any window opens.
+    std::unique_ptr<Replay> replay;
+    if (!options.replay.isEmpty()) {
+        replay = std::make_unique<Replay>();
+        std::string why;
+        if (!replay->loadFile(options.replay, why)) {
+            say(QString::fromStdString(why));
+            return 2;
+        }
+    }
+    std::unique_ptr<Recorder> recorder;
+    if (!options.record.isEmpty()) {
+        recorder = std::make_unique<Recorder>();
+        if (!recorder->open(options.record, options.overwrite, error)) {
+            say(QStringLiteral("poyonpa: ") + error);
+            return 2;
+        }
+    }
     const std::unique_ptr<Form1> form1 = startWindows();
-    return app.exec();
+    if (recorder)
+        recorder->attach(*form1);
+    if (replay) {
+        replay->attach(*form1);
+        showReplay(*form1, *replay);
+    }
+    const int status = app.exec();
+    if (recorder)
+        recorder->finish();
+    return status;
 }
 
 } // namespace poyonpa

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -11,6 +13,17 @@ namespace poyonpa {
 class Form1;
 
 int runGame(int argc, char **argv);
+
+// The command line. With no option the game is as written and writes no file.
+struct GameOptions {
+    QString record;         // --record FILE
+    bool overwrite = false; // --record-overwrite
+    QString replay;         // --replay FILE
+    bool help = false;
+};
+// Reads `arguments` (the program's name first). On a bad command line
+// returns false with `error`; `help` holds the usage either way.
+bool readOptions(const QStringList &arguments, GameOptions &options, QString &error, QString &help);
 
 // What must be settled before the application object exists: the platform
 // and how the screen is scaled.

@@ -11,6 +11,7 @@
 #include "menu_bar_style.h"
 #include "picture_box.h"
 #include "pixel_rounding.h"
+#include "trace.h"
 #include "vform.h"
 #include "window_flags.h"
 
@@ -20,11 +21,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QTimerEvent>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace poyonpa {
 
@@ -185,26 +184,51 @@ PictureBox *Form1::box(Box b) const
 float Form1::boxWidth(Box b) const { return static_cast<float>(box(b)->width()); }
 float Form1::boxHeight(Box b) const { return static_cast<float>(box(b)->height()); }
 
-void Form1::copyPicture(int from, int to) { slot(to)->setPicture(slot(from)->picture()); }
+void Form1::copyPicture(int from, int to)
+{
+    shown_.copyPicture(from, to);
+    slot(to)->setPicture(slot(from)->picture());
+}
 
-void Form1::setSlotLeft(int s, float left) { slot(s)->move(toPixels(left), slot(s)->y()); }
-void Form1::setSlotTop(int s, float top) { slot(s)->move(slot(s)->x(), toPixels(top)); }
+void Form1::setSlotLeft(int s, float left)
+{
+    shown_.setSlotLeft(s, left);
+    slot(s)->move(toPixels(left), slot(s)->y());
+}
+
+void Form1::setSlotTop(int s, float top)
+{
+    shown_.setSlotTop(s, top);
+    slot(s)->move(slot(s)->x(), toPixels(top));
+}
 
 void Form1::setSlotWidth(int s, float width)
 {
+    shown_.setSlotWidth(s, width);
     slot(s)->resize(std::max(0, toPixels(width)), slot(s)->height());
 }
 
 void Form1::setSlotHeight(int s, float height)
 {
+    shown_.setSlotHeight(s, height);
     slot(s)->resize(slot(s)->width(), std::max(0, toPixels(height)));
 }
 
-void Form1::setSlotStretch(int s, bool on) { slot(s)->setStretch(on); }
-void Form1::setBannerVisible(bool visible) { label1_->setVisible(visible); }
+void Form1::setSlotStretch(int s, bool on)
+{
+    shown_.setSlotStretch(s, on);
+    slot(s)->setStretch(on);
+}
+
+void Form1::setBannerVisible(bool visible)
+{
+    shown_.setBannerVisible(visible);
+    label1_->setVisible(visible);
+}
 
 void Form1::fillBox(Box b, float x1, float y1, float x2, float y2, Rgb colour)
 {
+    shown_.fillBox(b, x1, y1, x2, y2, colour);
     box(b)->fillBox(x1, y1, x2, y2, colour);
 }
 
@@ -220,85 +244,27 @@ void Form1::circle(Box b, float cx, float cy, float radius, Rgb colour)
 
 void Form1::setTimerInterval(int milliseconds)
 {
-    // Every reset sets the same interval again; the tick keeps its rhythm.
-    if (milliseconds == interval_ && resting_) {
-        wake();
-        return;
-    }
-    if (milliseconds == interval_ && (milliseconds <= 0 || timer1_.isActive()))
-        return;
-    interval_ = milliseconds;
-    resting_ = false;
-    timer1_.stop();
-    if (milliseconds <= 0)
-        return;
-    clock_.start();
-    nextTickNs_ = qint64(milliseconds) * 1'000'000;
-    timer1_.start(milliseconds, Qt::PreciseTimer, this);
+    shown_.setTimerInterval(milliseconds);
+    clock_.setInterval(milliseconds);
 }
 
-void Form1::timerEvent(QTimerEvent *event)
+std::string Form1::traceLine() const
 {
-    if (event->timerId() != timer1_.timerId()) {
-        QMainWindow::timerEvent(event);
-        return;
-    }
-    runDueTicks(clock_.nsecsElapsed());
+    return poyonpa::traceLine(static_cast<std::uint64_t>(clock_.gameTime()), match_, shown_);
 }
 
-int Form1::runDueTicks(qint64 nowNs)
+void Form1::applyInput(const Input &input)
 {
-    // Ticks go by the clock, so that late timer events do not slow the game.
-    // A tick counts as due half a period before its time: a timer event that
-    // comes a little early or late runs exactly one, where a smaller slack
-    // would now skip a tick and now run two.
-    const qint64 period = qint64(interval_) * 1'000'000;
-    const qint64 reach = nowNs + period / 2;
-    const bool stalled = nowNs >= nextTickNs_ + period;
-    int ran = 0;
-    while (ran < kMaxTicksPerEvent && reach >= nextTickNs_ && timer1_.isActive()) {
-        std::memcpy(beforeTick_.data(), static_cast<const void *>(&match_), sizeof(Match));
-        match_.timer1_timer();
-        ++ticksRun_;
-        ++ran;
-        nextTickNs_ += period;
-        // A tick that changed nothing leaves the match as the next one finds
-        // it, and that one would change nothing either: the match is at rest
-        // until something from outside touches it, and the timer can sleep.
-        if (std::memcmp(beforeTick_.data(), static_cast<const void *>(&match_), sizeof(Match)) == 0) {
-            resting_ = true;
-            restingSinceNs_ = nowNs;
-            timer1_.stop();
-        }
-    }
-    // After a stall the timer takes up its rhythm from this event, and so do
-    // the ticks; what a handful could not catch up is let go.
-    if (!resting_ && (stalled || reach >= nextTickNs_))
-        nextTickNs_ = nowNs + period;
-    if (tickObserver_ && ran > 0)
-        tickObserver_(nowNs, ran);
-    return ran;
+    clock_.wake();
+    if (inputObserver_)
+        inputObserver_(clock_.gameTime(), input);
+    poyonpa::applyInput(match_, input);
 }
 
-long long Form1::ticksRested() const
+void Form1::playerInput(const Input &input)
 {
-    if (!resting_)
-        return ticksRested_;
-    return ticksRested_ + (clock_.nsecsElapsed() - restingSinceNs_) / (qint64(interval_) * 1'000'000);
-}
-
-void Form1::wake()
-{
-    if (!resting_)
-        return;
-    resting_ = false;
-    // The ticks slept through would each have changed nothing: count them
-    // as game time, and go on from now.
-    const qint64 period = qint64(interval_) * 1'000'000;
-    const qint64 now = clock_.nsecsElapsed();
-    ticksRested_ += (now - restingSinceNs_) / period;
-    nextTickNs_ = now + period;
-    timer1_.start(interval_, Qt::PreciseTimer, this);
+    if (!playersLockedOut_)
+        applyInput(input);
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
@@ -320,13 +286,12 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 
     auto *key = static_cast<QKeyEvent *>(event);
     const int code = virtualKeyFor(*key);
-    wake();
     if (type == QEvent::KeyPress) {
-        match_.form_keydown(code, 0);
+        playerInput({Input::Kind::KeyDown, code});
     } else if (!key->isAutoRepeat()) {
         // X11 and Wayland repeat a held key as release/press pairs; only the
         // real release lets go.
-        match_.form_keyup(code, 0);
+        playerInput({Input::Kind::KeyUp, code});
     }
     // Keys are the players': none moves focus about the window. Alt combos
     // still reach the menu bar, which sees them as shortcuts first.
@@ -344,10 +309,9 @@ void Form1::releaseHeldKeys()
 {
     // A key let go while another window has the keyboard never sends us its
     // release; treat losing the keyboard as letting go of everything.
-    wake();
     for (int code = 0; code <= kKeyCodeMax; ++code)
         if (match_.keyflag[static_cast<std::size_t>(code)] != 0)
-            match_.form_keyup(code, 0);
+            playerInput({Input::Kind::KeyUp, code});
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -356,7 +320,7 @@ void Form1::closeEvent(QCloseEvent *event)
     owari_Click();
 }
 
-void Form1::restart_Click() { match_.restart_Click(); }
+void Form1::restart_Click() { playerInput({Input::Kind::Restart, 0}); }
 
 void Form1::owari_Click()
 {
@@ -364,8 +328,8 @@ void Form1::owari_Click()
     QApplication::quit();
 }
 
-void Form1::vscp_Click() { match_.vscp_Click(); }
-void Form1::vsman_Click() { match_.vsman_Click(); }
+void Form1::vscp_Click() { playerInput({Input::Kind::OnePlayer, 0}); }
+void Form1::vsman_Click() { playerInput({Input::Kind::TwoPlayers, 0}); }
 
 void Form1::tuyosa_Click()
 {
@@ -373,10 +337,8 @@ void Form1::tuyosa_Click()
         return;
     if (!form4_) {
         form4_ = new Form4();
-        connect(form4_, &Form4::confirmed, this, [this](int selected) {
-            wake();
-            match_.Command1_Click(selected);
-        });
+        connect(form4_, &Form4::confirmed, this,
+                [this](int selected) { playerInput({Input::Kind::LevelOk, selected}); });
     }
     bringForward(form4_);
 }
@@ -395,10 +357,6 @@ void Form1::rule_Click()
     bringForward(form2_);
 }
 
-void Form1::Image1_DblClick(int index)
-{
-    wake();
-    match_.Image1_DblClick(index);
-}
+void Form1::Image1_DblClick(int index) { playerInput({Input::Kind::DoubleClick, index}); }
 
 } // namespace poyonpa

@@ -2,10 +2,11 @@
 // tick. It shows the match and feeds it events; the rules live in Match.
 #pragma once
 
+#include "match/input.h"
 #include "match/match.h"
+#include "sim_view.h"
+#include "tick_clock.h"
 
-#include <QBasicTimer>
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -29,8 +30,6 @@ class Form1 final : public QMainWindow, public View {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 721, kClientHeight = 490;
-    // A stalled machine catches up at most this many ticks at once.
-    static constexpr int kMaxTicksPerEvent = 5;
 
     Form1();
     ~Form1() override;
@@ -50,18 +49,21 @@ public:
     Form2 *rulesWindow() const;
     vform *aboutBox() const;
     QAction *action(const char *name) const;
-    long long ticksRun() const { return ticksRun_; }
-    // Ticks not run because the match was at rest, where each would have
-    // changed nothing: game time is ticksRun() + ticksRested().
-    long long ticksRested() const;
-    bool resting() const { return resting_; }
-    // Runs the ticks due by `nowNs` on the tick clock (at most a handful);
-    // returns how many ran. The timer event calls it with the clock's reading.
-    int runDueTicks(qint64 nowNs);
-    // For measuring the cadence: called after every timer event that ran
-    // ticks, with the tick clock's reading and how many ran.
-    using TickObserver = std::function<void(qint64 nowNs, int ticks)>;
-    void setTickObserver(TickObserver observer) { tickObserver_ = std::move(observer); }
+    TickClock &tickClock() { return clock_; }
+
+    // The one road from outside into the match: wakes the tick, tells the
+    // observer (a recording) and hands the input over.
+    void applyInput(const Input &input);
+    // Inputs from the players (keys, menus, the dialog, double clicks);
+    // while they are locked out (a replay runs) they do nothing.
+    void playerInput(const Input &input);
+    void setPlayersLockedOut(bool lockedOut) { playersLockedOut_ = lockedOut; }
+    using InputObserver = std::function<void(long long gameTime, const Input &input)>;
+    void setInputObserver(InputObserver observer) { inputObserver_ = std::move(observer); }
+    // The state a trace line shows, at the current game time: the match and
+    // what the window was handed to show.
+    std::string traceLine() const;
+    const SimView &shown() const { return shown_; }
 
     // View
     float boxWidth(Box box) const override;
@@ -91,7 +93,6 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -100,25 +101,18 @@ private:
     void buildMenus();
     PictureBox *box(Box b) const;
     void releaseHeldKeys();
-    // Anything from outside may move a match at rest: the tick resumes.
-    void wake();
 
     Match match_{*this};
+    TickClock clock_{match_};
+    // What the match handed the window, as it handed it: the window shows
+    // places in whole pixels, a trace line in the match's own numbers.
+    SimView shown_;
+    InputObserver inputObserver_;
+    bool playersLockedOut_ = false;
     PictureBox *picture1_ = nullptr;
     std::array<PictureBox *, 2> picture2_{};
     std::array<FaceSlot *, kSlotCount> image1_{};
     QLabel *label1_ = nullptr;
-
-    QBasicTimer timer1_;
-    QElapsedTimer clock_;
-    int interval_ = 0;
-    qint64 nextTickNs_ = 0;
-    long long ticksRun_ = 0;
-    long long ticksRested_ = 0;
-    bool resting_ = false;
-    qint64 restingSinceNs_ = 0;
-    std::array<unsigned char, sizeof(Match)> beforeTick_{};
-    TickObserver tickObserver_;
 
     QPointer<Form3> form3_;
     QPointer<Form4> form4_;

@@ -1,0 +1,406 @@
+// Recording and replay: a match played through Qt events in the real main
+// window, its recording replayed by the runner and by the window; the
+// window and the runner take the level dialog alike; the game's options.
+#include "application.h"
+#include "face_slot.h"
+#include "form1.h"
+#include "form3.h"
+#include "form4.h"
+#include "pixel_rounding.h"
+#include "recorder.h"
+#include "replay.h"
+#include "script_runner.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <sstream>
+
+using namespace poyonpa;
+
+namespace {
+
+const QString kSim = QStringLiteral(POYONPA_SIM_PATH);
+const QString kGame = QStringLiteral(POYONPA_PATH);
+const QString kRecording = QStringLiteral(RECORDINGS_DIR "/one_player_match.rec");
+
+struct Run {
+    int status = -1;
+    QByteArray out, err;
+};
+
+Run runSim(const QStringList &args)
+{
+    QProcess p;
+    p.start(kSim, args);
+    Run r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QList<QByteArray> linesOf(const QByteArray &text)
+{
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void sendKey(Form1 &w, QEvent::Type type, Qt::Key key)
+{
+    QKeyEvent event(type, key, Qt::NoModifier);
+    QApplication::sendEvent(w.client(), &event);
+}
+
+// A main window on the screen with its tick running, the splash gone.
+std::unique_ptr<Form1> runningMainWindow()
+{
+    auto w = std::make_unique<Form1>();
+    w->Form_Load();
+    w->showCentred();
+    if (Form3 *splash = w->splash())
+        splash->close();
+    return w;
+}
+
+// The level dialog as a player uses it: the menu item, an option, OK.
+void openLevelDialog(Form1 &w) { w.action("tuyosa")->trigger(); }
+bool confirmLevel(Form1 &w, int level)
+{
+    Form4 *dialog = w.levelDialog();
+    if (!dialog || !dialog->isVisible())
+        return false;
+    dialog->option(level)->click();
+    dialog->okButton()->click();
+    return true;
+}
+
+} // namespace
+
+class TestRecording : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { configureApplication(); }
+
+    // Every input kind, a match to its end, a rest: the runner replays the
+    // recording into the very states the window had at each of its ticks.
+    void windowMatchReplaysHeadless()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("match.rec"));
+        auto w = runningMainWindow();
+        Recorder recorder;
+        QString error;
+        QVERIFY2(recorder.open(path, false, error), qPrintable(error));
+        recorder.attach(*w);
+        QMap<long long, QByteArray> states; // game time -> the window's trace line
+        w->tickClock().setTickHooks({}, [&](long long gameTime) {
+            recorder.ticked(gameTime);
+            states.insert(gameTime, QByteArray::fromStdString(w->traceLine()));
+        });
+
+        w->action("vscp")->trigger();
+        openLevelDialog(*w);
+        QVERIFY(confirmLevel(*w, 2));
+        QTest::mouseDClick(w->slot(2), Qt::LeftButton);
+        QTest::qWait(50);
+        w->action("restart")->trigger();
+        QTest::qWait(100);
+        sendKey(*w, QEvent::KeyPress, Qt::Key_Left);
+        sendKey(*w, QEvent::KeyPress, Qt::Key_Up);
+        QTRY_VERIFY_WITH_TIMEOUT(w->match().gameover != 0, 30000);
+        sendKey(*w, QEvent::KeyRelease, Qt::Key_Up);
+        sendKey(*w, QEvent::KeyRelease, Qt::Key_Left);
+        QTRY_VERIFY(w->tickClock().resting());
+        QTest::qWait(300); // ticks slept through count too
+        w->action("vsman")->trigger();
+        sendKey(*w, QEvent::KeyPress, Qt::Key_D);
+        sendKey(*w, QEvent::KeyPress, Qt::Key_Right);
+        QTest::qWait(300);
+        sendKey(*w, QEvent::KeyRelease, Qt::Key_D);
+        sendKey(*w, QEvent::KeyRelease, Qt::Key_Right);
+        QTest::qWait(100);
+        const QByteArray finalState = QByteArray::fromStdString(w->traceLine());
+        recorder.finish();
+
+        const QByteArray recording = readFile(path);
+        for (const char *line : {"\nvscp\n", "\nok 2\n", "\ndblclick 2\n", "\nrestart\n", "\ndown 37\n", "\nup 38\n",
+                                 "\nvsman\n", "\ndown 68\n", "\ncheck tick=100 "})
+            QVERIFY2(recording.contains(line), line);
+        QVERIFY(recording.contains(" go=1 pl=0 win=")); // the check at the match's end
+
+        const Run r = runSim({path});
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.status, 0);
+        const QList<QByteArray> trace = linesOf(r.out);
+        QVERIFY(states.size() > 300);
+        for (auto it = states.cbegin(); it != states.cend(); ++it) {
+            QVERIFY(it.key() < trace.size());
+            QCOMPARE(trace[it.key()], it.value());
+        }
+        QCOMPARE(trace.last(), finalState);
+        QVERIFY(w->tickClock().ticksRested() > 0);
+    }
+
+    // What the window shows is what it was handed: the state a trace line
+    // reports is the state on the screen.
+    void shownStateIsOnTheScreen()
+    {
+        auto w = runningMainWindow();
+        w->match().vscp_Click();
+        w->match().power[1] = 0; // ends at the next tick, with the banner
+        QTRY_VERIFY(w->match().gameover != 0);
+        const SimView &shown = w->shown();
+        for (int n = 0; n < 3; ++n) {
+            const QString name = QString::fromLatin1(pictureName(shown.faceSlots[std::size_t(n)].picture).data());
+            const QImage expected = FaceSlot::loadPicture(QStringLiteral(":/faces/%1.xpm").arg(name)).toImage();
+            QCOMPARE(w->slot(n)->picture().toImage(), expected);
+        }
+        for (int n = 0; n < 2; ++n) {
+            const SlotState &s = shown.faceSlots[std::size_t(n)];
+            QCOMPARE(w->slot(n)->geometry(),
+                     QRect(toPixels(s.left), toPixels(s.top), toPixels(s.width), toPixels(s.height)));
+            QCOMPARE(w->slot(n)->stretch(), s.stretch);
+        }
+        QVERIFY(shown.bannerVisible);
+        QCOMPARE(w->banner()->isVisible(), shown.bannerVisible);
+    }
+
+    // The committed recording, shown in the window at its own pace, ends
+    // where the runner ends; the players' keys meanwhile do nothing.
+    void windowReplayEndsAsTheRunner()
+    {
+        const Run r = runSim({QStringLiteral("--quiet"), kRecording});
+        QCOMPARE(r.status, 0);
+        auto w = runningMainWindow();
+        Replay replay;
+        std::string error;
+        QVERIFY2(replay.loadFile(kRecording, error), error.c_str());
+        replay.attach(*w);
+        QSignalSpy ended(&replay, &Replay::ended);
+        QTRY_VERIFY(w->tickClock().ticksRun() > 300);
+        sendKey(*w, QEvent::KeyPress, Qt::Key_Right);
+        w->action("vsman")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(replay.finished(), 60000);
+        sendKey(*w, QEvent::KeyRelease, Qt::Key_Right);
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(QByteArray::fromStdString(replay.failure()), QByteArray());
+        QCOMPARE(QByteArray::fromStdString(w->traceLine()), linesOf(r.out).value(0));
+        // It stops there.
+        QVERIFY(!w->tickClock().running());
+        const long long ran = w->tickClock().ticksRun();
+        QTest::qWait(100);
+        QCOMPARE(w->tickClock().ticksRun(), ran);
+    }
+
+    // A recording whose check the window's match fails stops at that check.
+    void windowReplayStopsAtAFailedCheck()
+    {
+        QByteArray file = readFile(kRecording);
+        file.replace("\ndown 37\n", "\ndown 39\n");
+        std::istringstream in(file.toStdString());
+        auto w = runningMainWindow();
+        Replay replay;
+        std::string error;
+        QVERIFY2(replay.load(in, error), error.c_str());
+        replay.attach(*w);
+        QTRY_VERIFY_WITH_TIMEOUT(replay.finished(), 30000);
+        QVERIFY2(replay.failure().find("check failed at tick 400: x0 is ") != std::string::npos, replay.failure().c_str());
+        QCOMPARE(w->tickClock().ticksRun(), 400);
+    }
+
+    // The level menu item, the dialog's OK and the runner's commands for them
+    // give the same match: the refusal while a match is played is Match's.
+    void windowAndRunnerAgreeOnTheLevel_data()
+    {
+        QTest::addColumn<QString>("window"); // menu | ok L | level L (menu, then OK if it opened) | key | restart
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<double>("level"); // what both end with
+
+        QTest::newRow("before a key") << "level 2" << QByteArray("level 2\n") << 2.0;
+        QTest::newRow("after a key: refused") << "key;level 0" << QByteArray("down 37\nlevel 0\n") << 1.0;
+        QTest::newRow("after a key and Restart")
+            << "key;restart;level 0" << QByteArray("down 37\nrestart\nlevel 0\n") << 0.0;
+        QTest::newRow("dialog opened before a key, OK during the match")
+            << "menu;key;ok 0" << QByteArray("down 37\nok 0\n") << 0.0;
+        QTest::newRow("one player, secret faces, level 2")
+            << "vscp;dblclick;level 2" << QByteArray("vscp\ndblclick 2\nlevel 2\n") << 2.0;
+    }
+
+    void windowAndRunnerAgreeOnTheLevel()
+    {
+        QFETCH(QString, window);
+        QFETCH(QByteArray, script);
+        QFETCH(double, level);
+
+        auto w = runningMainWindow();
+        w->setTimerInterval(0); // no tick: only the commands count
+        for (const QString &step : window.split(u';')) {
+            const QStringList words = step.split(u' ');
+            if (words[0] == u"menu")
+                openLevelDialog(*w);
+            else if (words[0] == u"ok")
+                QVERIFY(confirmLevel(*w, words[1].toInt()));
+            else if (words[0] == u"level") {
+                openLevelDialog(*w);
+                confirmLevel(*w, words[1].toInt());
+            } else if (words[0] == u"key")
+                sendKey(*w, QEvent::KeyPress, Qt::Key_Left);
+            else if (words[0] == u"dblclick")
+                QTest::mouseDClick(w->slot(2), Qt::LeftButton);
+            else
+                w->action(qPrintable(words[0]))->trigger();
+        }
+        std::ostringstream out;
+        ScriptRunner runner(out, true);
+        std::string error;
+        for (const QByteArray &line : script.split('\n'))
+            QVERIFY2(runner.runLine(line.toStdString(), error), error.c_str());
+        const Match &window_ = w->match(), &runner_ = runner.match();
+        QCOMPARE(window_.Cplevel, level);
+        QCOMPARE(window_.Cplevel, runner_.Cplevel);
+        QCOMPARE(window_.CompButukari, runner_.CompButukari);
+        QCOMPARE(window_.CompKasokuMinus, runner_.CompKasokuMinus);
+        QCOMPARE(window_.urawaza, runner_.urawaza);
+        QCOMPARE(window_.playing, runner_.playing);
+        QCOMPARE(w->traceLine(), runner.traceLine());
+    }
+
+    // The game itself with its options: what it refuses before a window
+    // opens, and how it records and replays.
+    void options_data()
+    {
+        QTest::addColumn<QStringList>("args"); // FILE: a fresh path; EXISTING: a file there
+        QTest::addColumn<int>("status");       // -1: keeps running
+        QTest::addColumn<QByteArray>("says");
+
+        QTest::newRow("record over a file") << QStringList{"--record", "EXISTING"} << 2
+                                            << QByteArray("exists: give --record-overwrite to replace it");
+        QTest::newRow("replay a missing file") << QStringList{"--replay", "FILE"} << 2 << QByteArray("cannot open");
+        QTest::newRow("replay a newer format") << QStringList{"--replay", "NEWER"} << 2
+                                               << QByteArray("line 1: recording format 9 is newer");
+        QTest::newRow("replay an endless file") << QStringList{"--replay", "/dev/zero"} << 2
+                                                << QByteArray("line 1: line longer than 65536 bytes");
+        QTest::newRow("replay a script with set") << QStringList{"--replay", "SCRIPT"} << 2
+                                                  << QByteArray("line 2: no recording holds this command");
+        QTest::newRow("record and replay") << QStringList{"--record", "FILE", "--replay", "EXISTING"} << 2
+                                           << QByteArray("cannot go together");
+        QTest::newRow("overwrite alone") << QStringList{"--record-overwrite"} << 2
+                                         << QByteArray("--record-overwrite goes with --record");
+        QTest::newRow("an argument") << QStringList{"match.rec"} << 2 << QByteArray("unexpected argument");
+        QTest::newRow("a full disk") << QStringList{"--record", "/dev/full", "--record-overwrite"} << -1
+                                     << QByteArray("poyonpa: recording stopped: cannot write /dev/full");
+        QTest::newRow("a folder that is not there") << QStringList{"--record", "MISSING"} << -1
+                                                    << QByteArray("poyonpa: recording stopped: cannot write ");
+        QTest::newRow("replay to the end") << QStringList{"--replay", "RECORDING"} << -1
+                                           << QByteArray("poyonpa: replay ended after 1010 ticks\n");
+    }
+
+    void options()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QByteArray, says);
+
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("existing.rec"));
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept\n");
+        file.close();
+        QFile newer(dir.filePath(QStringLiteral("newer.rec")));
+        QVERIFY(newer.open(QIODevice::WriteOnly));
+        newer.write("# poyonpa recording format 9 game 9.00\ntick\n");
+        newer.close();
+        QFile script(dir.filePath(QStringLiteral("script.sim")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("tick\nset x 0 5\n");
+        script.close();
+        for (QString &arg : args) {
+            if (arg == u"FILE")
+                arg = dir.filePath(QStringLiteral("new.rec"));
+            else if (arg == u"EXISTING")
+                arg = existing;
+            else if (arg == u"NEWER")
+                arg = newer.fileName();
+            else if (arg == u"SCRIPT")
+                arg = script.fileName();
+            else if (arg == u"MISSING")
+                arg = dir.filePath(QStringLiteral("missing/new.rec"));
+            else if (arg == u"RECORDING")
+                arg = kRecording;
+        }
+
+        QProcess game;
+        game.start(kGame, args);
+        QVERIFY(game.waitForStarted());
+        QByteArray err;
+        if (status >= 0) {
+            QVERIFY(game.waitForFinished(30000));
+            QCOMPARE(game.exitCode(), status);
+            err = game.readAllStandardError();
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT((err += game.readAllStandardError()).contains(says), 40000);
+            QTest::qWait(1500); // flushes again, plays on: still one message
+            err += game.readAllStandardError();
+            QCOMPARE(game.state(), QProcess::Running);
+            game.kill();
+            game.waitForFinished();
+        }
+        QVERIFY2(err.contains(says), err.constData());
+        QCOMPARE(err.count(says), 1);
+        QCOMPARE(readFile(existing), QByteArray("kept\n"));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("new.rec"))));
+    }
+
+    // A game killed while recording leaves a file that replays and checks
+    // up to its last flush, at most a second back.
+    void killedGameLeavesAReplayableRecording()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("killed.rec"));
+        QProcess game;
+        game.start(kGame, {QStringLiteral("--record"), path});
+        QVERIFY(game.waitForStarted());
+        // At rest, with nobody playing: the game time still goes in.
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(path).count("\ntick") >= 2, 30000);
+        game.kill();
+        game.waitForFinished();
+        const QByteArray recording = readFile(path);
+        QVERIFY(recording.endsWith('\n'));
+        long long ticks = 0;
+        for (const QByteArray &line : linesOf(recording))
+            if (line.startsWith("tick"))
+                ticks += line == "tick" ? 1 : line.mid(5).toLongLong();
+        QVERIFY(ticks >= 100);
+        const Run r = runSim({QStringLiteral("--quiet"), path});
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.startsWith("tick=" + QByteArray::number(ticks) + ' '), r.out.constData());
+    }
+};
+
+QTEST_MAIN(TestRecording)
+#include "test_recording.moc"

@@ -1,0 +1,60 @@
+// Writes a recording of the match played in the main window: every input
+// with the game time it took effect at, the ticks between, and a check of
+// the match's state every second of game time and at each match's end. The
+// text is the runner's script language, so poyonpa-sim replays and checks it.
+#pragma once
+
+#include "match/input.h"
+
+#include <QFile>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+
+namespace poyonpa {
+
+class Form1;
+
+class Recorder final : public QObject {
+public:
+    static constexpr long long kTicksBetweenChecks = 100;
+
+    explicit Recorder(QObject *parent = nullptr);
+    ~Recorder() override;
+
+    // Creates `path`; an existing file is kept (false, with `error`) unless
+    // `overwrite`. Writes the header. A file that cannot be written is said
+    // once, and the game plays on unrecorded (true, recording() false).
+    bool open(const QString &path, bool overwrite, QString &error);
+    // Records everything `form1` hands its match from now on. The window
+    // must outlive the recording or finish() it first.
+    void attach(Form1 &form1);
+    // The ticks up to now, a last check, everything on the disk; nothing
+    // more is recorded.
+    void finish();
+
+    bool recording() const { return file_.isOpen(); }
+    // What attach() has the clock call after every tick.
+    void ticked(long long gameTime);
+
+private:
+    void input(long long gameTime, const Input &input);
+    void writeTicksUpTo(long long gameTime);
+    void writeCheck(long long gameTime);
+    void writeLine(const std::string &line);
+    void flush();
+    // One message, and the game plays on without a recording.
+    void fail();
+    void report();
+
+    QFile file_;
+    QTimer flushTimer_;
+    Form1 *form1_ = nullptr;
+    long long written_ = 0;   // game time the recording has reached
+    long long checkedSecond_ = 0; // of game time, the last with a check
+    bool matchOver_ = false;
+};
+
+} // namespace poyonpa

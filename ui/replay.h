@@ -1,0 +1,64 @@
+// Plays a recording back in the main window at the match's own pace: the
+// recording's inputs go to the match between the ticks it names, its checks
+// are verified, and the players' inputs do nothing meanwhile.
+#pragma once
+
+#include "match/input.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace poyonpa {
+
+class Form1;
+
+class Replay final : public QObject {
+    Q_OBJECT
+public:
+    explicit Replay(QObject *parent = nullptr);
+
+    // Reads the whole recording first, so that a bad one is refused before
+    // a window opens. On bad input returns false; `error` holds the message
+    // (naming the line), as poyonpa-sim would give it.
+    bool load(std::istream &in, std::string &error);
+    bool loadFile(const QString &path, std::string &error);
+    // Takes the window's match over from its first tick.
+    void attach(Form1 &form1);
+
+    bool finished() const { return finished_; }
+    // Empty unless a check failed: what differed, as the runner says it.
+    const std::string &failure() const { return failure_; }
+    long long ticksReplayed() const { return ticksReplayed_; }
+
+signals:
+    // The recording has been played to its end, or a check failed.
+    void ended();
+
+private:
+    struct Step {
+        enum class Kind { Input, Tick, Check } kind;
+        Input input;
+        std::int64_t ticks = 0;
+        std::string fields;
+        long line = 0;
+    };
+
+    // Before each tick: runs the recording up to its next tick.
+    bool beforeTick();
+    void end(std::string failure);
+
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    std::int64_t ticksLeft_ = 0; // of the current tick step
+    long long ticksReplayed_ = 0;
+    Form1 *form1_ = nullptr;
+    bool finished_ = false;
+    std::string failure_;
+};
+
+} // namespace poyonpa

@@ -1,0 +1,111 @@
+#include "tick_clock.h"
+
+#include <QTimerEvent>
+
+namespace poyonpa {
+
+TickClock::TickClock(Match &match, QObject *parent) : QObject(parent), match_(match) {}
+
+void TickClock::setTickHooks(BeforeTick before, AfterTick after)
+{
+    beforeTickHook_ = std::move(before);
+    afterTickHook_ = std::move(after);
+}
+
+void TickClock::setInterval(int milliseconds)
+{
+    if (stopped_)
+        return;
+    // Every reset sets the same interval again; the tick keeps its rhythm.
+    if (milliseconds == interval_ && resting_) {
+        wake();
+        return;
+    }
+    if (milliseconds == interval_ && (milliseconds <= 0 || timer_.isActive()))
+        return;
+    interval_ = milliseconds;
+    resting_ = false;
+    timer_.stop();
+    if (milliseconds <= 0)
+        return;
+    clock_.start();
+    nextTickNs_ = period();
+    timer_.start(milliseconds, Qt::PreciseTimer, this);
+}
+
+void TickClock::stop()
+{
+    wake(); // the ticks slept through so far still count
+    timer_.stop();
+    stopped_ = true;
+}
+
+void TickClock::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != timer_.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    runDueTicks(clock_.nsecsElapsed());
+}
+
+int TickClock::runDueTicks(qint64 nowNs)
+{
+    // Ticks go by the clock, so that late timer events do not slow the game.
+    // A tick counts as due half a period before its time: a timer event that
+    // comes a little early or late runs exactly one, where a smaller slack
+    // would now skip a tick and now run two.
+    const qint64 period = this->period();
+    const qint64 reach = nowNs + period / 2;
+    const bool stalled = nowNs >= nextTickNs_ + period;
+    int ran = 0;
+    while (ran < kMaxTicksPerEvent && reach >= nextTickNs_ && timer_.isActive()) {
+        if (beforeTickHook_ && !beforeTickHook_())
+            break;
+        std::memcpy(beforeTick_.data(), static_cast<const void *>(&match_), sizeof(Match));
+        match_.timer1_timer();
+        ++ticksRun_;
+        ++ran;
+        nextTickNs_ += period;
+        // A tick that changed nothing leaves the match as the next one finds
+        // it, and that one would change nothing either: the match is at rest
+        // until something from outside touches it, and the timer can sleep.
+        if (restAllowed_ &&
+            std::memcmp(beforeTick_.data(), static_cast<const void *>(&match_), sizeof(Match)) == 0) {
+            resting_ = true;
+            restingSinceNs_ = nowNs;
+            timer_.stop();
+        }
+        if (afterTickHook_)
+            afterTickHook_(ticksRun_ + ticksRested_);
+    }
+    // After a stall the timer takes up its rhythm from this event, and so do
+    // the ticks; what a handful could not catch up is let go.
+    if (!resting_ && (stalled || reach >= nextTickNs_))
+        nextTickNs_ = nowNs + period;
+    if (tickObserver_ && ran > 0)
+        tickObserver_(nowNs, ran);
+    return ran;
+}
+
+long long TickClock::ticksRested() const
+{
+    if (!resting_)
+        return ticksRested_;
+    return ticksRested_ + (clock_.nsecsElapsed() - restingSinceNs_) / period();
+}
+
+void TickClock::wake()
+{
+    if (!resting_ || stopped_)
+        return;
+    resting_ = false;
+    // The ticks slept through would each have changed nothing: count them
+    // as game time, and go on from now.
+    const qint64 now = clock_.nsecsElapsed();
+    ticksRested_ += (now - restingSinceNs_) / period();
+    nextTickNs_ = now + period();
+    timer_.start(interval_, Qt::PreciseTimer, this);
+}
+
+} // namespace poyonpa
