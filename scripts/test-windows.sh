@@ -96,6 +96,19 @@ for script in tests/golden/*.sim; do
     fi
 done
 
+echo "== poyonpa-sim.exe on recordings made on Linux: every check holds"
+for recording in tests/recordings/*.rec; do
+    name=$(basename "$recording")
+    status=0
+    wine "$windows_sim" --quiet "$recording" >"$work/$name.out" 2>"$work/$name.err" || status=$?
+    if [[ $status -eq 0 && ! -s $work/$name.err ]]; then
+        pass
+        printf '%-22s %6s  checks hold\n' "$name" ""
+    else
+        fail "recording $name: status $status, $(head -c 300 "$work/$name.err")"
+    fi
+done
+
 # Same stdout, stderr and exit status from both runners.
 compare_runs() { # label, then the runner's arguments; input on stdin
     local label=$1
@@ -130,6 +143,9 @@ compare_runs "0x1A on stdin" <"$work/eof.sim"
 compare_runs "0x1A in a file" "$work/eof.sim" </dev/null
 compare_runs "script on stdin" <tests/golden/restart_mid_match.sim
 compare_runs "quiet on stdin" --quiet <tests/golden/one_player_level2.sim
+for recording in tests/recordings/*.rec; do
+    compare_runs "$(basename "$recording") traced" "$recording" </dev/null
+done
 # Outside every ANSI code page at once: kana and Greek together.
 wide="$work/ぽよんぱ αβγ.sim"
 cp tests/golden/secret_faces.sim "$wide"
