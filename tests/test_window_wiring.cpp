@@ -13,6 +13,7 @@
 #include "vform.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -187,6 +188,34 @@ private slots:
         QCOMPARE(onScreen(arena, QRect(body.topLeft() + middle, QSize(1, 1))).pixelColor(0, 0),
                  face.pixelColor(middle));
         QCOMPARE(onScreen(arena, arena->rect()), arena->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
+    // The banner as a match's end shows it: white writing over the floor.
+    // Where the screen differs from the arena's own drawing it is the
+    // banner's ink, and none of it is darker than what it covers.
+    void bannerIsWhiteOnTheScreen()
+    {
+        Form1 &w = loaded();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.match().power[0] = 0;
+        w.match().timer1_timer();
+        QVERIFY(w.banner()->isVisible());
+        const QRect box = w.banner()->geometry();
+        QWidget *arena = w.arena()->canvas();
+        const QImage floor = w.arena()->drawing().copy(box).convertToFormat(QImage::Format_RGB32);
+        QTRY_VERIFY(onScreen(arena, box) != floor);
+        const QImage shown = onScreen(arena, box);
+        int white = 0, darker = 0;
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x) {
+                const QColor ink = shown.pixelColor(x, y), under = floor.pixelColor(x, y);
+                if (ink == QColor(Qt::white))
+                    ++white;
+                if (ink.lightness() < under.lightness())
+                    ++darker;
+            }
+        QVERIFY2(white >= 50, qPrintable(QStringLiteral("%1 white pixels").arg(white)));
+        QCOMPARE(darker, 0);
     }
 
     // The main window and the level dialog show the system's button face.

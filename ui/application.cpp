@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "auto_repeat.h"
 #include "centring.h"
 #include "fonts.h"
 #include "form1.h"
@@ -72,6 +73,7 @@ int runGame(int argc, char **argv)
 {
     preparePlatform();
     QApplication app(argc, argv);
+    makeAutoRepeatDetectable();
     const std::unique_ptr<Form1> form1 = startWindows();
     return app.exec();
 }

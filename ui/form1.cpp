@@ -111,6 +111,9 @@ void Form1::buildControls()
     QPalette bannerPalette = label1_->palette();
     bannerPalette.setColor(QPalette::WindowText, Qt::white);
     label1_->setPalette(bannerPalette);
+    // Without its own role the label takes the window's Button role and
+    // writes in the button-text colour.
+    label1_->setForegroundRole(QPalette::WindowText);
     label1_->setAttribute(Qt::WA_TranslucentBackground);
     label1_->hide();
 }
@@ -239,6 +242,12 @@ void Form1::setTimerInterval(int milliseconds)
 
 void Form1::timerEvent(QTimerEvent *event)
 {
+    if (event->timerId() == pairTimer_.timerId()) {
+        // No press came: the release was real, and the waiting ticks run.
+        endPairing();
+        runDueTicks(clock_.nsecsElapsed());
+        return;
+    }
     if (event->timerId() != timer1_.timerId()) {
         QMainWindow::timerEvent(event);
         return;
@@ -252,6 +261,8 @@ int Form1::runDueTicks(qint64 nowNs)
     // A tick counts as due half a period before its time: a timer event that
     // comes a little early or late runs exactly one, where a smaller slack
     // would now skip a tick and now run two.
+    if (awaitingPairedPress())
+        return 0;
     const qint64 period = qint64(interval_) * 1'000'000;
     const qint64 reach = nowNs + period / 2;
     const bool stalled = nowNs >= nextTickNs_ + period;
@@ -321,17 +332,36 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     const int code = virtualKeyFor(*key);
     wake();
+    // Whatever comes after a release settles it: its own press makes it a
+    // repeat, anything else makes it real.
+    const bool settled = awaitingPairedPress();
+    endPairing();
     if (type == QEvent::KeyPress) {
         match_.form_keydown(code, 0);
     } else if (!key->isAutoRepeat()) {
         // X11 and Wayland repeat a held key as release/press pairs; only the
         // real release lets go.
         match_.form_keyup(code, 0);
+        // Synthetic events carry no time stamp and have no pair to wait for.
+        if (key->timestamp() != 0)
+            awaitPairedPress();
     }
+    // The ticks held back run now, with the key table as it stands.
+    if (settled)
+        runDueTicks(clock_.nsecsElapsed());
     // Keys are the players': none moves focus about the window. Alt combos
     // still reach the menu bar, which sees them as shortcuts first.
     return true;
 }
+
+void Form1::awaitPairedPress()
+{
+    // The pair comes from the X server in one go; two milliseconds is ample
+    // for Qt to hand over its second half.
+    pairTimer_.start(2, Qt::PreciseTimer, this);
+}
+
+void Form1::endPairing() { pairTimer_.stop(); }
 
 void Form1::changeEvent(QEvent *event)
 {
@@ -345,6 +375,7 @@ void Form1::releaseHeldKeys()
     // A key let go while another window has the keyboard never sends us its
     // release; treat losing the keyboard as letting go of everything.
     wake();
+    endPairing();
     for (int code = 0; code <= kKeyCodeMax; ++code)
         if (match_.keyflag[static_cast<std::size_t>(code)] != 0)
             match_.form_keyup(code, 0);

@@ -55,6 +55,8 @@ public:
     // changed nothing: game time is ticksRun() + ticksRested().
     long long ticksRested() const;
     bool resting() const { return resting_; }
+    // A release is waiting for the press that would make it a repeat.
+    bool awaitingPairedPress() const { return pairTimer_.isActive(); }
     // Runs the ticks due by `nowNs` on the tick clock (at most a handful);
     // returns how many ran. The timer event calls it with the clock's reading.
     int runDueTicks(qint64 nowNs);
@@ -102,6 +104,12 @@ private:
     void releaseHeldKeys();
     // Anything from outside may move a match at rest: the tick resumes.
     void wake();
+    // X repeats a held key as a release and a press with one time stamp,
+    // and Qt does not always see the pair. After a release the ticks wait
+    // for the next key event (a couple of milliseconds at most), so that no
+    // tick falls between the two halves and finds a held key let go.
+    void awaitPairedPress();
+    void endPairing();
 
     Match match_{*this};
     PictureBox *picture1_ = nullptr;
@@ -119,6 +127,7 @@ private:
     qint64 restingSinceNs_ = 0;
     std::array<unsigned char, sizeof(Match)> beforeTick_{};
     TickObserver tickObserver_;
+    QBasicTimer pairTimer_;
 
     QPointer<Form3> form3_;
     QPointer<Form4> form4_;
