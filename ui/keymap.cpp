@@ -47,6 +47,7 @@ constexpr KeyPair kKeypad[] = {
     {Qt::Key_Period, 110},   {Qt::Key_Comma, 110}, {Qt::Key_Slash, 111},
 };
 
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
 // The typing block of a US keyboard by X key code (the evdev code + 8):
 // what Windows gives for each of these keys, whatever the layout types on
 // it. Keys outside this block are the same on every layout and go by the
@@ -87,6 +88,7 @@ int latinLetterFor(unsigned keysym)
         return int(keysym);
     return -1;
 }
+#endif
 
 } // namespace
 
