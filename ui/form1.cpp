@@ -257,12 +257,14 @@ void Form1::timerEvent(QTimerEvent *event)
 
 int Form1::runDueTicks(qint64 nowNs)
 {
+    // Between a release and the press that may pair with it no tick runs:
+    // the ticks due are run once the pair is settled.
+    if (awaitingPairedPress())
+        return 0;
     // Ticks go by the clock, so that late timer events do not slow the game.
     // A tick counts as due half a period before its time: a timer event that
     // comes a little early or late runs exactly one, where a smaller slack
     // would now skip a tick and now run two.
-    if (awaitingPairedPress())
-        return 0;
     const qint64 period = qint64(interval_) * 1'000'000;
     const qint64 reach = nowNs + period / 2;
     const bool stalled = nowNs >= nextTickNs_ + period;
