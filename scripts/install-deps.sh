@@ -19,12 +19,14 @@ play_packages=(
 package_packages=(
     dpkg-dev file
 )
-# Testing: benchmarks, the sanitizer build, the pictures' generator, the
-# package's checks and the Windows cross-build run under Wine.
+# Testing: benchmarks, the sanitizer build, the pictures' generator, a held
+# key on an X server of the test's own, the package's checks and the Windows
+# cross-build run under Wine.
 test_packages=(
     libbenchmark-dev
     clang-14 libclang-rt-14-dev
     python3-minimal
+    xvfb xdotool
     lintian desktop-file-utils appstream
     g++-mingw-w64-x86-64-posix wine wine64
 )

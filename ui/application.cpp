@@ -83,6 +83,7 @@ void showNow(QWidget *window)
 std::unique_ptr<Form1> startWindows()
 {
     nameApplication();
+    makeAutoRepeatDetectable();
     auto *splash = new Form3();
     showNow(splash);
     configureApplication();
@@ -95,7 +96,6 @@ int runGame(int argc, char **argv)
 {
     preparePlatform();
     QApplication app(argc, argv);
-    makeAutoRepeatDetectable();
     const std::unique_ptr<Form1> form1 = startWindows();
     return app.exec();
 }
