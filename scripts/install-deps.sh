@@ -1,18 +1,49 @@
 #!/usr/bin/env bash
-# Installs what building, playing and testing need on Debian 12, and does
-# nothing when everything is already there.
+# Installs what the game needs on Debian 12, and does nothing when it is
+# already there:
+#   scripts/install-deps.sh play      building and playing the game
+#   scripts/install-deps.sh package   that, and building its Debian package
+#   scripts/install-deps.sh [test]    that, and everything the test suite uses
 set -euo pipefail
 
-packages=(
+set_name=${1:-test}
+
+# Building and playing: the compiler, Qt's Widgets and the Japanese font that
+# every text of the game is written in.
+play_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    fonts-ipafont-gothic fontconfig
+)
+# The Debian package: its dependencies are read from the binary.
+package_packages=(
+    dpkg-dev file
+)
+# Testing: benchmarks, the sanitizer build, the pictures' generator, a held
+# key on an X server of the test's own, the package's checks, and the Windows
+# stage: Qt for Windows built from Debian's source (dpkg-dev unpacks it, perl
+# runs Qt's header tool), the cross-build, its installer, and Wine with the
+# font it draws small title bars with, on a virtual screen with a window
+# manager, keys sent in and screenshots read back.
+test_packages=(
     libbenchmark-dev
     clang-14 libclang-rt-14-dev
-    fonts-ipafont-gothic fontconfig
     python3-minimal
-    dpkg-dev file lintian desktop-file-utils appstream
-    g++-mingw-w64-x86-64-posix wine wine64
+    xvfb xdotool
+    lintian desktop-file-utils appstream
+    g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis perl patch
+    openbox x11-utils x11-xserver-utils imagemagick
 )
+
+case $set_name in
+play) packages=("${play_packages[@]}") ;;
+package) packages=("${play_packages[@]}" "${package_packages[@]}") ;;
+test) packages=("${play_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: $0 [play|package|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,7 +3,7 @@
 #   build/package/poyonpa_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh package
 rm -f build/package/poyonpa_*.deb
 cmake --workflow --preset package >&2
 ls build/package/poyonpa_*.deb

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The game as a player gets it: the desktop entry and metainfo validate, the
-# Debian package builds, installs with apt, starts, passes lintian and goes
-# away again without a trace. Pass or fail, the machine's packages are left
-# as they were found.
+# The game as a player gets it: the Debian package builds, holds the files
+# the repository lists, needs the Japanese font, passes lintian, installs
+# with apt, starts and goes away again without a trace. Pass or fail, the
+# machine's packages are left as they were found. (What needs no root, the
+# install layout, menu entry and metainfo, is checked by CTest's package
+# label.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,32 +23,21 @@ status() { dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null || true; }
 # The library search path an ELF file carries (RUNPATH or RPATH), if any.
 search_path() { readelf -d "$1" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]$/\2/p'; }
 
-echo "== desktop entry and metainfo"
-desktop-file-validate packaging/$appid.desktop
-appstreamcli validate --no-net packaging/$appid.metainfo.xml
-
 echo "== package"
 deb=$(scripts/package.sh | tail -n 1)
 version=$(dpkg-deb -f "$deb" Version)
 [[ $(basename "$deb") == "${pkg}_${version}_$(dpkg-deb -f "$deb" Architecture).deb" ]] || fail "$deb: not named by Debian's convention"
 dpkg-deb -f "$deb" Package Version Section Maintainer Installed-Size Depends
+# Qt finds no Japanese glyphs without it.
+[[ ", $(dpkg-deb -f "$deb" Depends)," == *", fonts-ipafont-gothic"[\ ,]* ]] || fail "$deb: Depends lacks fonts-ipafont-gothic"
 echo "Size: $(stat -c %s "$deb") bytes"
 # An empty entry means the folder the game is started from.
 built_path=$(search_path build/package/ui/$pkg)
 [[ -z $built_path || :$built_path: != *::* ]] || fail "build/package/ui/$pkg: empty entry in its library search path $built_path"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-diff -u <(printf '%s\n' "$contents" | grep -v '/$' | LC_ALL=C sort) - <<EOF || fail "$deb: not the expected files"
-./usr/games/$pkg
-./usr/share/applications/$appid.desktop
-./usr/share/doc/$pkg/changelog.gz
-./usr/share/doc/$pkg/copyright
-./usr/share/icons/hicolor/128x128/apps/$appid.png
-./usr/share/icons/hicolor/256x256/apps/$appid.png
-./usr/share/icons/hicolor/32x32/apps/$appid.png
-./usr/share/icons/hicolor/64x64/apps/$appid.png
-./usr/share/man/man6/$pkg.6.gz
-./usr/share/metainfo/$appid.metainfo.xml
-EOF
+expected=$(grep -v '^#' packaging/installed-files.txt | sed 's|@bindir@|games|; s|^|./usr/|')
+diff -u <(printf '%s\n' "$expected") <(printf '%s\n' "$contents" | grep -v '/$' | LC_ALL=C sort) ||
+    fail "$deb: not the files packaging/installed-files.txt lists"
 
 echo "== lintian"
 lintian --fail-on error,warning --display-info "$deb"

@@ -5,6 +5,9 @@
 #include "main_window_fixture.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QIcon>
 #include <QtTest>
 
@@ -48,6 +51,29 @@ private slots:
         QCOMPARE(icon.actualSize(QSize(32, 32)), QSize(32, 32));
         QVERIFY(QGuiApplication::applicationDisplayName() == QGuiApplication::applicationName());
         QCOMPARE(w.windowIcon().cacheKey(), icon.cacheKey());
+        // Every size the icon theme has, so that a high scale needs no blow-up.
+        const QList<QSize> sizes = icon.availableSizes();
+        for (int size : {32, 64, 128, 256})
+            QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+    }
+
+    // Docks and task bars match a running game with its menu entry: by the
+    // entry's file name (Wayland's app id) or by the window's X class, which
+    // Qt takes from the application's name.
+    void menuEntryMatchesTheRunningGame()
+    {
+        QFile entry(QStringLiteral(POYONPA_DESKTOP_ENTRY));
+        QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+        QMap<QString, QString> keys;
+        while (!entry.atEnd()) {
+            const QString line = QString::fromUtf8(entry.readLine()).trimmed();
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                keys.insert(line.left(eq), line.mid(eq + 1));
+        }
+        QCOMPARE(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"), QFileInfo(entry).fileName());
+        QCOMPARE(keys.value(QStringLiteral("StartupWMClass")), QGuiApplication::applicationName());
+        QCOMPARE(keys.value(QStringLiteral("Icon")), QGuiApplication::desktopFileName());
     }
 };
 

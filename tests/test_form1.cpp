@@ -433,6 +433,53 @@ private slots:
         QCOMPARE(int(w.match().keyflag[vk::Right]), 0);
     }
 
+    // X's repeat pair can reach us split, with a tick due between the two
+    // halves and Qt unaware that they are a pair: the tick waits for the
+    // press. A release that nothing follows is real, and the ticks held
+    // back then run with the key let go.
+    void tickBetweenReleaseAndPressFindsTheKeyHeld()
+    {
+        Form1 &w = loaded();
+        w.match().x[1] = 300; // room to speed up without meeting a wall
+        w.setTimerInterval(10);
+        auto send = [&](QEvent::Type type, quint64 timestamp) {
+            QKeyEvent event(type, Qt::Key_Right, Qt::NoModifier, QString());
+            event.setTimestamp(timestamp);
+            QApplication::sendEvent(w.client(), &event);
+        };
+        // Every tick that runs adds the key's thrust, as a held key's does.
+        auto thrustOfEveryTick = [&] {
+            double v = 0;
+            for (long long t = 0; t < w.tickClock().ticksRun(); ++t)
+                v += 1.7;
+            return v;
+        };
+        const qint64 ms = 1'000'000;
+        send(QEvent::KeyPress, 5000);
+        QCOMPARE(w.tickClock().runDueTicks(10 * ms), 1);
+        for (int n = 1; n <= 3; ++n) {
+            const quint64 repeat = 5000 + quint64(n) * 33;
+            send(QEvent::KeyRelease, repeat);
+            QVERIFY(w.awaitingPairedPress());
+            QCOMPARE(w.tickClock().runDueTicks((10 + 10 * n) * ms), 0); // waits for the press
+            send(QEvent::KeyPress, repeat);
+            QVERIFY(!w.awaitingPairedPress());
+            w.tickClock().runDueTicks((10 + 10 * n) * ms);
+            QCOMPARE(w.tickClock().ticksRun(), n + 1);
+            QCOMPARE(w.match().vx[1], thrustOfEveryTick());
+        }
+
+        // The real release: no press follows, and the ticks go on without it.
+        const double held = w.match().vx[1];
+        send(QEvent::KeyRelease, 6000);
+        QCOMPARE(int(w.match().keyflag[vk::Right]), 0);
+        QVERIFY(w.awaitingPairedPress());
+        QTRY_VERIFY(!w.awaitingPairedPress());
+        w.tickClock().runDueTicks(60 * ms);
+        QVERIFY(w.tickClock().ticksRun() > 4);
+        QCOMPARE(w.match().vx[1], held);
+    }
+
     void keysFromAnyChildReachTheMatch()
     {
         Form1 &w = loaded();

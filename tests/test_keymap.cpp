@@ -56,7 +56,80 @@ private slots:
         QCOMPARE(virtualKeyFor(key, keypad), code);
     }
 
-    // Off Windows the event's key and its keypad flag decide.
+    // Key events as X delivers them: the key's place (X key code), what the
+    // layout types on it (X key symbol) and Qt's key. A letter key gives its
+    // letter on a Latin layout; a key that types no Latin letter gives the
+    // code of the key in its place on a US keyboard.
+    void fromX_data()
+    {
+        QTest::addColumn<int>("keycode");
+        QTest::addColumn<int>("keysym");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("keypad");
+        QTest::addColumn<int>("code");
+
+        QTest::newRow("us D") << 40 << 0x64 << int(Qt::Key_D) << false << 68;
+        QTest::newRow("us shift+D") << 40 << 0x44 << int(Qt::Key_D) << false << 68;
+        QTest::newRow("us ! is the 1 key") << 10 << 0x21 << int(Qt::Key_Exclam) << false << 49;
+        QTest::newRow("us left arrow") << 113 << 0xff51 << int(Qt::Key_Left) << false << 37;
+        QTest::newRow("us keypad 7") << 79 << 0xffb7 << int(Qt::Key_7) << true << 103;
+        QTest::newRow("us keypad home, Num Lock off") << 79 << 0xff95 << int(Qt::Key_Home) << true << 36;
+        QTest::newRow("us right alt") << 108 << 0xffea << int(Qt::Key_Alt) << false << 18;
+
+        // AZERTY: the key marked A sits where US has Q.
+        QTest::newRow("fr A") << 24 << 0x61 << int(Qt::Key_A) << false << 65;
+        QTest::newRow("fr Q") << 38 << 0x71 << int(Qt::Key_Q) << false << 81;
+        QTest::newRow("fr Z") << 25 << 0x7a << int(Qt::Key_Z) << false << 90;
+        QTest::newRow("fr W") << 52 << 0x77 << int(Qt::Key_W) << false << 87;
+        QTest::newRow("fr M") << 47 << 0x6d << int(Qt::Key_M) << false << 77;
+        QTest::newRow("fr & is the 1 key") << 10 << 0x26 << int(Qt::Key_Ampersand) << false << 49;
+        QTest::newRow("fr é is the 2 key") << 11 << 0xe9 << int(Qt::Key_Eacute) << false << 50;
+
+        QTest::newRow("de Z") << 29 << 0x7a << int(Qt::Key_Z) << false << 90;
+        QTest::newRow("de Y") << 52 << 0x79 << int(Qt::Key_Y) << false << 89;
+        QTest::newRow("de ü by its place") << 34 << 0xfc << int(Qt::Key_Udiaeresis) << false << 219;
+
+        // Cyrillic: the keys in W, A, S and D's places.
+        QTest::newRow("ru в in D's place") << 40 << 0x6d7 << 0x412 << false << 68;
+        QTest::newRow("ru В with shift") << 40 << 0x6f7 << 0x412 << false << 68;
+        QTest::newRow("ru ц in W's place") << 25 << 0x6c3 << 0x426 << false << 87;
+        QTest::newRow("ru ф in A's place") << 38 << 0x6c6 << 0x424 << false << 65;
+        QTest::newRow("ru ы in S's place") << 39 << 0x6d9 << 0x42b << false << 83;
+        QTest::newRow("ru . in /'s place") << 61 << 0x2e << int(Qt::Key_Period) << false << 191;
+        QTest::newRow("ru up arrow") << 111 << 0xff52 << int(Qt::Key_Up) << false << 38;
+        QTest::newRow("ru keypad 1") << 87 << 0xffb1 << int(Qt::Key_1) << true << 97;
+        QTest::newRow("uk в in D's place") << 40 << 0x6d7 << 0x412 << false << 68;
+        QTest::newRow("el δ in D's place") << 40 << 0x7e4 << 0x394 << false << 68;
+        QTest::newRow("he ג in D's place") << 40 << 0xcf2 << 0x5d2 << false << 68;
+        QTest::newRow("ar ي in D's place") << 40 << 0x5ea << 0x64a << false << 68;
+
+        QTest::newRow("jp D") << 40 << 0x64 << int(Qt::Key_D) << false << 68;
+        QTest::newRow("jp kana シ in D's place") << 40 << 0x4bc << 0x30b7 << false << 68;
+        QTest::newRow("jp kana ツ in Z's place") << 52 << 0x4c2 << 0x30c4 << false << 90;
+        QTest::newRow("jp yen key") << 132 << 0xa5 << int(Qt::Key_yen) << false << 220;
+        QTest::newRow("jp ro key") << 97 << 0x5c << int(Qt::Key_Backslash) << false << 226;
+        QTest::newRow("jp henkan") << 100 << 0xff23 << int(Qt::Key_Henkan) << false << 28;
+    }
+
+    void fromX()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Windows hands over the key's own code");
+#else
+        QFETCH(int, keycode);
+        QFETCH(int, keysym);
+        QFETCH(int, key);
+        QFETCH(bool, keypad);
+        QFETCH(int, code);
+        const Qt::KeyboardModifiers modifiers = keypad ? Qt::KeypadModifier : Qt::NoModifier;
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            const QKeyEvent event(type, key, modifiers, quint32(keycode), quint32(keysym), 0);
+            QCOMPARE(virtualKeyFor(event), code);
+        }
+#endif
+    }
+
+    // Without native codes (a synthetic event) the key and its keypad flag decide.
     void fromEvent()
     {
 #ifdef Q_OS_WIN

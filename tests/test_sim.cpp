@@ -85,6 +85,8 @@ private slots:
     void scriptFromStandardInput();
     void quietPrintsOnlyTheLastLine();
     void commentsAndBlankLinesAreIgnored();
+    void goodLine_data();
+    void goodLine();
     void badLine_data();
     void badLine();
     void unreadableScript_data();
@@ -186,6 +188,34 @@ void TestSim::commentsAndBlankLinesAreIgnored()
     QCOMPARE(b.status, 0);
     QCOMPARE(linesOf(a.out).size(), 4);
     QCOMPARE(b.out, a.out);
+}
+
+// Lines at the edges of what the runner takes, and what the trace's last
+// line then says.
+void TestSim::goodLine_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QByteArray>("value");
+
+    // A body at rest pushed back off the right wall: its velocity is -0.
+    QTest::newRow("wall bounce at rest prints 0") << QByteArray("set x 0 700\ntick\n") << QByteArray("vx0")
+                                                  << QByteArray("0");
+    QTest::newRow("key code 500") << QByteArray("down 500\ntick\nup 500\n") << QByteArray("pl") << QByteArray("1");
+    QTest::newRow("key code 0") << QByteArray("down 0\ntick\n") << QByteArray("pl") << QByteArray("1");
+}
+
+void TestSim::goodLine()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QByteArray, field);
+    QFETCH(QByteArray, value);
+    const Run r = runSim({}, script);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    const QList<QByteArray> out = linesOf(r.out);
+    QVERIFY(!out.isEmpty());
+    QVERIFY2((out.last() + ' ').contains(' ' + field + '=' + value + ' '), out.last().constData());
 }
 
 void TestSim::badLine_data()

@@ -13,6 +13,7 @@
 #include "vform.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -189,6 +190,34 @@ private slots:
         QCOMPARE(onScreen(arena, arena->rect()), arena->grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
+    // The banner as a match's end shows it: white writing over the floor.
+    // Where the screen differs from the arena's own drawing it is the
+    // banner's ink, and none of it is darker than what it covers.
+    void bannerIsWhiteOnTheScreen()
+    {
+        Form1 &w = loaded();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.match().power[0] = 0;
+        w.match().timer1_timer();
+        QVERIFY(w.banner()->isVisible());
+        const QRect box = w.banner()->geometry();
+        QWidget *arena = w.arena()->canvas();
+        const QImage floor = w.arena()->drawing().copy(box).convertToFormat(QImage::Format_RGB32);
+        QTRY_VERIFY(onScreen(arena, box) != floor);
+        const QImage shown = onScreen(arena, box);
+        int white = 0, darker = 0;
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x) {
+                const QColor ink = shown.pixelColor(x, y), under = floor.pixelColor(x, y);
+                if (ink == QColor(Qt::white))
+                    ++white;
+                if (ink.lightness() < under.lightness())
+                    ++darker;
+            }
+        QVERIFY2(white >= 50, qPrintable(QStringLiteral("%1 white pixels").arg(white)));
+        QCOMPARE(darker, 0);
+    }
+
     // The main window and the level dialog show the system's button face.
     void backgroundIsTheButtonFace()
     {
@@ -202,6 +231,60 @@ private slots:
         level.show();
         QVERIFY(QTest::qWaitForWindowExposed(&level));
         QTRY_COMPARE(onScreen(&level, QRect(5, 160, 1, 1)).pixelColor(0, 0), face);
+    }
+
+    // The arena and the power bars sit in a sunken edge of two lines each
+    // way: dark above and left, light below and right, in the system's
+    // colours, as the screen shows it.
+    void sunkenEdges_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::newRow("arena") << -1;
+        QTest::newRow("player 1's power bar") << 0;
+        QTest::newRow("player 2's power bar") << 1;
+    }
+
+    void sunkenEdges()
+    {
+        QFETCH(int, box);
+        const testing::UnusualSystemColours colours;
+        QPalette p = QApplication::palette();
+        p.setColor(QPalette::Dark, QColor(90, 0, 0));
+        p.setColor(QPalette::Shadow, QColor(0, 60, 0));
+        p.setColor(QPalette::Midlight, QColor(230, 230, 130));
+        p.setColor(QPalette::Light, QColor(250, 210, 250));
+        QApplication::setPalette(p);
+        Form1 &w = loaded();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWidget *edged = box < 0 ? static_cast<QWidget *>(w.arena()) : w.powerBar(box);
+        const int width = edged->width(), height = edged->height();
+        struct Line {
+            const char *name;
+            QRect pixels;
+            QPalette::ColorRole role;
+        };
+        const Line lines[] = {
+            {"outer top", QRect(0, 0, width - 1, 1), QPalette::Dark},
+            {"outer left", QRect(0, 0, 1, height - 1), QPalette::Dark},
+            {"inner top", QRect(1, 1, width - 3, 1), QPalette::Shadow},
+            {"inner left", QRect(1, 1, 1, height - 3), QPalette::Shadow},
+            {"outer bottom", QRect(0, height - 1, width, 1), QPalette::Light},
+            {"outer right", QRect(width - 1, 0, 1, height), QPalette::Light},
+            {"inner bottom", QRect(1, height - 2, width - 2, 1), QPalette::Midlight},
+            {"inner right", QRect(width - 2, 1, 1, height - 2), QPalette::Midlight},
+        };
+        QTRY_COMPARE(onScreen(edged, QRect(0, height - 1, 1, 1)).pixelColor(0, 0), p.color(QPalette::Light));
+        for (const Line &line : lines) {
+            const QImage shown = onScreen(edged, line.pixels);
+            const QColor expected = p.color(line.role);
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    QVERIFY2(shown.pixelColor(x, y) == expected,
+                             qPrintable(QStringLiteral("%1 line, pixel %2: %3, expected %4")
+                                            .arg(QLatin1String(line.name))
+                                            .arg(x + y)
+                                            .arg(shown.pixelColor(x, y).name(), expected.name())));
+        }
     }
 
     // Centred means the whole window, frame and title bar included.
@@ -228,10 +311,18 @@ private slots:
                                     .arg(window->frameGeometry().height())));
     }
 
-    // The close box ends the program, and the side windows go with the
-    // main window.
-    void closeBoxEndsTheProgram()
+    // The close box and the Quit menu item end the program, and the side
+    // windows go with the main window.
+    void quittingEndsTheProgram_data()
     {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("close box") << true;
+        QTest::newRow("Game > Quit") << false;
+    }
+
+    void quittingEndsTheProgram()
+    {
+        QFETCH(bool, closeBox);
         Form1 &w = loaded();
         for (const char *side : {"rule", "version", "tuyosa"})
             w.action(side)->trigger();
@@ -240,7 +331,12 @@ private slots:
             QVERIFY(side && side->isVisible());
 
         // The platform window's close is what a click on the close box runs.
-        QTimer::singleShot(0, &w, [&] { w.windowHandle()->close(); });
+        QTimer::singleShot(0, &w, [&] {
+            if (closeBox)
+                w.windowHandle()->close();
+            else
+                w.action("owari")->trigger();
+        });
         QTimer::singleShot(5000, [] { QCoreApplication::exit(1); }); // the program went on
         QCOMPARE(QApplication::exec(), 0);
 

@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "auto_repeat.h"
 #include "centring.h"
 #include "fonts.h"
 #include "form1.h"
@@ -29,11 +30,33 @@ QByteArray preferredPlatform(const QByteArray &chosenPlatform, const QByteArray 
     return {};
 }
 
+namespace {
+
+// The name only; a display name would be appended to every caption. The
+// desktop file name is the menu entry's, so that docks and task bars match
+// the running game with its entry (Wayland's app id, X's desktop-file hint).
+void nameApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("poyonpa"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.poyonpa.Poyonpa"));
+}
+
+// The 32 x 32 picture itself, and the larger sizes the icon theme has, so
+// that a task bar at a high scale need not blow up the small one.
+QIcon programIcon()
+{
+    QIcon icon(QStringLiteral(":/icon/poyonpa.xpm"));
+    for (int size : {64, 128, 256})
+        icon.addFile(QStringLiteral(":/icon/hicolor/%1x%1/apps/org.poyonpa.Poyonpa.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
+
 void configureApplication()
 {
-    // The name only; a display name would be appended to every caption.
-    QApplication::setApplicationName(QStringLiteral("poyonpa"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/poyonpa.xpm")));
+    nameApplication();
+    QApplication::setWindowIcon(programIcon());
     fonts::install();
 }
 
@@ -64,7 +87,8 @@ void showNow(QWidget *window)
 
 std::unique_ptr<Form1> startWindows()
 {
-    QApplication::setApplicationName(QStringLiteral("poyonpa"));
+    nameApplication();
+    makeAutoRepeatDetectable();
     auto *splash = new Form3();
     showNow(splash);
     configureApplication();

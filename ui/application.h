@@ -29,9 +29,10 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
 // and how the screen is scaled.
 void preparePlatform();
 
-// Starts the game's windows once the application object exists: the splash
-// first, on the screen before the fonts, the main window and the first match
-// are set up behind it. The benchmark starts the game through this too.
+// Starts the game's windows once the application object exists (under X,
+// held keys are set to repeat as presses alone): the splash first, on the
+// screen before the fonts, the main window and the first match are set up
+// behind it. The benchmark starts the game through this too.
 std::unique_ptr<Form1> startWindows();
 
 // Windows place themselves (the centred main window, the About box at its

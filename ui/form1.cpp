@@ -110,6 +110,9 @@ void Form1::buildControls()
     QPalette bannerPalette = label1_->palette();
     bannerPalette.setColor(QPalette::WindowText, Qt::white);
     label1_->setPalette(bannerPalette);
+    // Without its own role the label takes the window's Button role and
+    // writes in the button-text colour.
+    label1_->setForegroundRole(QPalette::WindowText);
     label1_->setAttribute(Qt::WA_TranslucentBackground);
     label1_->hide();
 }
@@ -286,16 +289,52 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 
     auto *key = static_cast<QKeyEvent *>(event);
     const int code = virtualKeyFor(*key);
+    // Whatever comes after a release settles it: its own press makes it a
+    // repeat, anything else makes it real.
+    const bool settled = awaitingPairedPress();
+    endPairing();
     if (type == QEvent::KeyPress) {
         playerInput({Input::Kind::KeyDown, code});
     } else if (!key->isAutoRepeat()) {
         // X11 and Wayland repeat a held key as release/press pairs; only the
         // real release lets go.
         playerInput({Input::Kind::KeyUp, code});
+        // Synthetic events carry no time stamp and have no pair to wait for;
+        // a replay's ticks wait for no player.
+        if (key->timestamp() != 0 && !playersLockedOut_)
+            awaitPairedPress();
     }
+    // The ticks held back run now, with the key table as it stands.
+    if (settled)
+        clock_.runDueTicks(clock_.now());
     // Keys are the players': none moves focus about the window. Alt combos
     // still reach the menu bar, which sees them as shortcuts first.
     return true;
+}
+
+void Form1::awaitPairedPress()
+{
+    // The pair comes from the X server in one go; two milliseconds is ample
+    // for Qt to hand over its second half.
+    pairTimer_.start(2, Qt::PreciseTimer, this);
+    clock_.setHeld(true);
+}
+
+void Form1::endPairing()
+{
+    pairTimer_.stop();
+    clock_.setHeld(false);
+}
+
+void Form1::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != pairTimer_.timerId()) {
+        QMainWindow::timerEvent(event);
+        return;
+    }
+    // No press came: the release was real, and the waiting ticks run.
+    endPairing();
+    clock_.runDueTicks(clock_.now());
 }
 
 void Form1::changeEvent(QEvent *event)
@@ -309,6 +348,7 @@ void Form1::releaseHeldKeys()
 {
     // A key let go while another window has the keyboard never sends us its
     // release; treat losing the keyboard as letting go of everything.
+    endPairing();
     for (int code = 0; code <= kKeyCodeMax; ++code)
         if (match_.keyflag[static_cast<std::size_t>(code)] != 0)
             playerInput({Input::Kind::KeyUp, code});

@@ -7,6 +7,7 @@
 #include "sim_view.h"
 #include "tick_clock.h"
 
+#include <QBasicTimer>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -64,6 +65,8 @@ public:
     // what the window was handed to show.
     std::string traceLine() const;
     const SimView &shown() const { return shown_; }
+    // A release is waiting for the press that would make it a repeat.
+    bool awaitingPairedPress() const { return pairTimer_.isActive(); }
 
     // View
     float boxWidth(Box box) const override;
@@ -93,6 +96,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -101,6 +105,12 @@ private:
     void buildMenus();
     PictureBox *box(Box b) const;
     void releaseHeldKeys();
+    // X repeats a held key as a release and a press with one time stamp,
+    // and Qt does not always see the pair. After a release the ticks wait
+    // for the next key event (a couple of milliseconds at most), so that no
+    // tick falls between the two halves and finds a held key let go.
+    void awaitPairedPress();
+    void endPairing();
 
     Match match_{*this};
     TickClock clock_{match_};
@@ -113,6 +123,8 @@ private:
     std::array<PictureBox *, 2> picture2_{};
     std::array<FaceSlot *, kSlotCount> image1_{};
     QLabel *label1_ = nullptr;
+
+    QBasicTimer pairTimer_;
 
     QPointer<Form3> form3_;
     QPointer<Form4> form4_;

@@ -47,6 +47,49 @@ constexpr KeyPair kKeypad[] = {
     {Qt::Key_Period, 110},   {Qt::Key_Comma, 110}, {Qt::Key_Slash, 111},
 };
 
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+// The typing block of a US keyboard by X key code (the evdev code + 8):
+// what Windows gives for each of these keys, whatever the layout types on
+// it. Keys outside this block are the same on every layout and go by the
+// Qt key, which also knows whether Num Lock is on.
+struct PlacePair {
+    unsigned keycode;
+    int vk;
+};
+
+constexpr PlacePair kUsPlaces[] = {
+    {10, '1'}, {11, '2'}, {12, '3'}, {13, '4'}, {14, '5'}, {15, '6'}, {16, '7'}, {17, '8'},
+    {18, '9'}, {19, '0'}, {20, 189}, {21, 187},
+    {24, 'Q'}, {25, 'W'}, {26, 'E'}, {27, 'R'}, {28, 'T'}, {29, 'Y'}, {30, 'U'}, {31, 'I'},
+    {32, 'O'}, {33, 'P'}, {34, 219}, {35, 221},
+    {38, 'A'}, {39, 'S'}, {40, 'D'}, {41, 'F'}, {42, 'G'}, {43, 'H'}, {44, 'J'}, {45, 'K'},
+    {46, 'L'}, {47, 186}, {48, 222}, {49, 192},
+    {51, 220}, {52, 'Z'}, {53, 'X'}, {54, 'C'}, {55, 'V'}, {56, 'B'}, {57, 'N'}, {58, 'M'},
+    {59, 188}, {60, 190}, {61, 191},
+    {94, 226},  // the extra key beside left Shift (102/105-key boards)
+    {97, 226},  // Japanese ro key
+    {132, 220}, // Japanese yen key
+};
+
+int usPlaceFor(unsigned keycode)
+{
+    for (const PlacePair &p : kUsPlaces)
+        if (p.keycode == keycode)
+            return p.vk;
+    return -1;
+}
+
+// The code of a Latin letter's X key symbol (lower or upper case), or -1.
+int latinLetterFor(unsigned keysym)
+{
+    if (keysym >= 0x61 && keysym <= 0x7A)
+        return int(keysym) - 0x61 + 'A';
+    if (keysym >= 0x41 && keysym <= 0x5A)
+        return int(keysym);
+    return -1;
+}
+#endif
+
 } // namespace
 
 int virtualKeyFor(int key, bool keypad)
@@ -76,6 +119,18 @@ int virtualKeyFor(const QKeyEvent &event)
     // Windows hands us the very code the game was written for.
     if (event.nativeVirtualKey() > 0 && event.nativeVirtualKey() <= 0xFE)
         return static_cast<int>(event.nativeVirtualKey());
+#elif !defined(Q_OS_MACOS)
+    // X (and Wayland) hand over the key's place as an X key code and what
+    // it types as an X key symbol. Windows names a letter key by its letter
+    // on a Latin layout, and by its place on any other, so a Russian or a
+    // Greek layout still steers with the keys where W, A, S and D are.
+    const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
+    if (event.nativeScanCode() != 0 && !keypad) {
+        if (const int letter = latinLetterFor(event.nativeVirtualKey()); letter >= 0)
+            return letter;
+        if (const int place = usPlaceFor(event.nativeScanCode()); place >= 0)
+            return place;
+    }
 #endif
     return virtualKeyFor(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
 }

@@ -51,6 +51,8 @@ void TickClock::timerEvent(QTimerEvent *event)
 
 int TickClock::runDueTicks(qint64 nowNs)
 {
+    if (held_)
+        return 0;
     // Ticks go by the clock, so that late timer events do not slow the game.
     // A tick counts as due half a period before its time: a timer event that
     // comes a little early or late runs exactly one, where a smaller slack

@@ -33,6 +33,11 @@ public:
     // Off, every tick runs even when it would change nothing: a replay paces
     // itself by them.
     void setRestAllowed(bool allowed) { restAllowed_ = allowed; }
+    // While held, the ticks that fall due wait, still due, until the holder
+    // runs them (a key's release waiting for the press that pairs with it).
+    void setHeld(bool held) { held_ = held; }
+    // The clock's reading, which runDueTicks() takes.
+    qint64 now() const { return clock_.nsecsElapsed(); }
 
     // Runs the ticks due by `nowNs` on the clock (at most a handful); returns
     // how many ran. The timer event calls it with the clock's reading.
@@ -73,6 +78,7 @@ private:
     bool resting_ = false;
     bool restAllowed_ = true;
     bool stopped_ = false;
+    bool held_ = false;
     qint64 restingSinceNs_ = 0;
     std::array<unsigned char, sizeof(Match)> beforeTick_{};
     BeforeTick beforeTickHook_;

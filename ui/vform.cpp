@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 
 namespace poyonpa {
 
@@ -21,6 +23,26 @@ QPixmap programIcon()
         icon = QApplication::windowIcon().pixmap(32, 32);
     return icon;
 }
+
+// A label whose picture scales by repeating pixels, never blending them,
+// as the faces do: the painter smooths on a high-scale screen by default.
+class PixelArtLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        drawFrame(&p);
+        const QPixmap picture = pixmap();
+        if (picture.isNull())
+            return;
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        const QSize size = picture.deviceIndependentSize().toSize();
+        p.drawPixmap(QStyle::alignedRect(layoutDirection(), alignment(), size, contentsRect()), picture);
+    }
+};
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QRect &rect, const QString &text)
 {
@@ -48,7 +70,7 @@ vform::vform(Launcher launcher, QWidget *parent)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    picIcon_ = new QLabel(this);
+    picIcon_ = new PixelArtLabel(this);
     picIcon_->setObjectName(QStringLiteral("picIcon"));
     picIcon_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     picIcon_->setAlignment(Qt::AlignCenter);
