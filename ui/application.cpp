@@ -4,6 +4,9 @@
 #include "fonts.h"
 #include "form1.h"
 #include "form3.h"
+#include "gamepads.h"
+#include "keymap.h"
+#include "settings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,9 +73,12 @@ std::unique_ptr<Form1> startWindows()
 
 int runGame(int argc, char **argv)
 {
+    const Controls controls = loadControls();
     preparePlatform();
     QApplication app(argc, argv);
     const std::unique_ptr<Form1> form1 = startWindows();
+    setPlayerKeys(controls.keys);
+    Gamepads pads(*form1, controls.pad);
     return app.exec();
 }
 

@@ -319,18 +319,36 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         return QMainWindow::eventFilter(watched, event);
 
     auto *key = static_cast<QKeyEvent *>(event);
-    const int code = virtualKeyFor(*key);
-    wake();
+    const int code = matchCodeFor(*key);
     if (type == QEvent::KeyPress) {
-        match_.form_keydown(code, 0);
+        keyDown(code);
     } else if (!key->isAutoRepeat()) {
         // X11 and Wayland repeat a held key as release/press pairs; only the
         // real release lets go.
-        match_.form_keyup(code, 0);
+        keyUp(code);
+    } else {
+        wake();
     }
     // Keys are the players': none moves focus about the window. Alt combos
     // still reach the menu bar, which sees them as shortcuts first.
     return true;
+}
+
+void Form1::keyDown(int code)
+{
+    wake();
+    match_.form_keydown(code, 0);
+}
+
+void Form1::keyUp(int code)
+{
+    wake();
+    match_.form_keyup(code, 0);
+}
+
+bool Form1::takesPlayerInput() const
+{
+    return isActiveWindow() && !QApplication::activePopupWidget() && focusWidget() != menuBar();
 }
 
 void Form1::changeEvent(QEvent *event)

@@ -63,6 +63,14 @@ public:
     using TickObserver = std::function<void(qint64 nowNs, int ticks)>;
     void setTickObserver(TickObserver observer) { tickObserver_ = std::move(observer); }
 
+    // A key of the match pressed or let go, as the key filter hands it on:
+    // for input that is not the keyboard's (pads). A match at rest wakes.
+    void keyDown(int code);
+    void keyUp(int code);
+    // Whether player input counts now: this window is active and neither a
+    // menu nor the menu bar has the keyboard.
+    bool takesPlayerInput() const;
+
     // View
     float boxWidth(Box box) const override;
     float boxHeight(Box box) const override;
