@@ -43,9 +43,12 @@ class TestSettings : public QObject {
 
     QTemporaryDir home;
 
+    // A file of its own for each case: QSettings keeps what it read of a
+    // path, and a file rewritten in the same second at the same size looks
+    // unchanged to it.
     QString write(const QByteArray &text)
     {
-        const QString path = home.filePath(QStringLiteral("controls.ini"));
+        const QString path = home.filePath(QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(".ini"));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             qFatal("cannot write %s", qPrintable(path));
