@@ -140,6 +140,31 @@ private slots:
                                        QStringLiteral(": cannot read the file; using the default controls")});
     }
 
+    void zoomAsScaleFactor_data()
+    {
+        QTest::addColumn<QByteArray>("userFactor");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QByteArray>("factor");
+
+        QTest::newRow("1x leaves Qt alone") << QByteArray() << 1 << QByteArray();
+        QTest::newRow("2x") << QByteArray() << 2 << QByteArray("2");
+        QTest::newRow("3x") << QByteArray() << 3 << QByteArray("3");
+        QTest::newRow("the user's own factor wins") << QByteArray("1.5") << 3 << QByteArray("1.5");
+    }
+
+    void zoomAsScaleFactor()
+    {
+        QFETCH(QByteArray, userFactor);
+        QFETCH(int, zoom);
+        QFETCH(QByteArray, factor);
+        const QByteArray saved = qgetenv("QT_SCALE_FACTOR");
+        qputenv("QT_SCALE_FACTOR", userFactor);
+        applyZoom(zoom);
+        const QByteArray applied = qgetenv("QT_SCALE_FACTOR");
+        qputenv("QT_SCALE_FACTOR", saved);
+        QCOMPARE(applied, factor);
+    }
+
     // What the controls window writes, the game reads back.
     void writtenAndReadBack()
     {
