@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "centring.h"
+#include "controls_window.h"
 #include "fonts.h"
 #include "form1.h"
 #include "form3.h"
@@ -76,6 +77,8 @@ int runGame(int argc, char **argv)
     const Controls controls = loadControls();
     preparePlatform();
     QApplication app(argc, argv);
+    if (QCoreApplication::arguments().contains(QStringLiteral("--controls")))
+        return runControlsWindow(controls);
     const std::unique_ptr<Form1> form1 = startWindows();
     setPlayerKeys(controls.keys);
     Gamepads pads(*form1, controls.pad);
