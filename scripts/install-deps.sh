@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    libsdl2-dev
     libbenchmark-dev
     clang-14 libclang-rt-14-dev
     fonts-ipafont-gothic fontconfig
