@@ -169,7 +169,7 @@ private slots:
     void writtenAndReadBack()
     {
         Controls c;
-        c.keys = {{{73, 75, 74, 188}, {104, 98, 100, 102}}};
+        c.keys = {{{73, 75, 74, 188}, {104, 98, 100, 186}}}; // "," and ";" mean something in INI files
         c.pad = {kNoPad, 1};
         c.zoom = 2;
         const QString path = home.filePath(QStringLiteral("written/controls.ini"));
