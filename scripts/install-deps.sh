@@ -14,6 +14,7 @@ play_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-ipafont-gothic fontconfig
+    libsdl2-dev
 )
 # The Debian package: its dependencies are read from the binary.
 package_packages=(

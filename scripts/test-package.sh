@@ -30,6 +30,9 @@ version=$(dpkg-deb -f "$deb" Version)
 dpkg-deb -f "$deb" Package Version Section Maintainer Installed-Size Depends
 # Qt finds no Japanese glyphs without it.
 [[ ", $(dpkg-deb -f "$deb" Depends)," == *", fonts-ipafont-gothic"[\ ,]* ]] || fail "$deb: Depends lacks fonts-ipafont-gothic"
+# Gamepads come through SDL: the package must bring its library.
+dpkg-deb -f "$deb" Depends | grep -Eq '(^|, )libsdl2-2\.0-0( |,|$)' || fail "$deb: does not depend on SDL2's runtime"
+grep -qx 'Exec=poyonpa --controls' packaging/$appid.desktop || fail "$appid.desktop: no action for the controls window"
 echo "Size: $(stat -c %s "$deb") bytes"
 # An empty entry means the folder the game is started from.
 built_path=$(search_path build/package/ui/$pkg)
@@ -84,8 +87,9 @@ others=$(printf '%s\n' $brought | grep -vx "$pkg" || true)
 [[ $(readelf -d /usr/games/$pkg | grep -cE '\(R(UN)?PATH\)') == 0 ]] || fail "/usr/games/$pkg has a library search path"
 
 echo "== start"
-mkdir -m 700 "$work/runtime"
-XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen /usr/games/$pkg 2>"$work/stderr" &
+mkdir -m 700 "$work/runtime" "$work/config"
+# Without a settings file the game writes none.
+XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen /usr/games/$pkg 2>"$work/stderr" &
 game=$!
 sleep 3
 kill -0 "$game" 2>/dev/null || { cat "$work/stderr" >&2; fail "/usr/games/$pkg ended within 3 s"; }
@@ -96,7 +100,17 @@ if [[ -s $work/stderr ]]; then
     cat "$work/stderr" >&2
     fail "/usr/games/$pkg wrote to its error output"
 fi
-echo "still running after 3 s, nothing on its error output"
+[[ -z $(ls -A "$work/config") ]] || fail "/usr/games/$pkg wrote into the configuration folder: $(ls -A "$work/config")"
+echo "still running after 3 s, nothing on its error output, no file written"
+XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen /usr/games/$pkg --controls 2>"$work/stderr" &
+game=$!
+sleep 2
+kill -0 "$game" 2>/dev/null || { cat "$work/stderr" >&2; fail "/usr/games/$pkg --controls ended within 2 s"; }
+kill "$game"
+wait "$game" || true
+game=
+[[ -z $(ls -A "$work/config") ]] || fail "the controls window wrote without OK"
+echo "controls window opens, writes nothing unasked"
 
 echo "== remove"
 "${apt_get[@]}" remove $pkg

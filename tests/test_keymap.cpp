@@ -1,15 +1,52 @@
 // Qt's keys to the Windows virtual-key codes the match is played with.
+#include "application.h"
+#include "form1.h"
 #include "keymap.h"
+#include "main_window_fixture.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QtTest>
 
+#include <set>
+
 using namespace poyonpa;
 
-class TestKeymap : public QObject {
+namespace {
+
+constexpr int kI = 73, kJ = 74, kK = 75, kL = 76;
+
+// Player 1 on I K J L instead of W S A D.
+constexpr PlayerKeys kIjkl{{{kI, kK, kJ, kL}, {38, 40, 37, 39}}};
+// The players swap sides of the keyboard.
+constexpr PlayerKeys kSwapped{{{38, 40, 37, 39}, {87, 83, 65, 68}}};
+// Player 2 takes W for up, player 1 moves up to T.
+constexpr PlayerKeys kShared{{{84, 83, 65, 68}, {87, 40, 37, 39}}};
+
+bool pushesSomething(int code)
+{
+    for (const auto &player : kMatchKeys)
+        for (int c : player)
+            if (c == code)
+                return true;
+    return false;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(poyonpa::PlayerKeys)
+
+class TestKeymap : public QObject, private testing::MainWindowFixture {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { configureApplication(); }
+    void cleanup()
+    {
+        window.reset();
+        setPlayerKeys(kMatchKeys);
+    }
+
     void codes_data()
     {
         QTest::addColumn<int>("key");
@@ -140,6 +177,126 @@ private slots:
         const QKeyEvent seven(QEvent::KeyPress, Qt::Key_7, Qt::ShiftModifier);
         QCOMPARE(virtualKeyFor(seven), 55);
 #endif
+    }
+
+    void names_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("name");
+
+        QTest::newRow("letter") << 87 << "W";
+        QTest::newRow("arrow") << 37 << "Left";
+        QTest::newRow("digit") << 53 << "5";
+        QTest::newRow("keypad digit") << 103 << "Num+7";
+        QTest::newRow("keypad plus") << 107 << "Num++";
+        QTest::newRow("space") << 32 << "Space";
+        QTest::newRow("modifier") << 16 << "Shift";
+        QTest::newRow("comma") << 188 << ",";
+        QTest::newRow("function key") << 113 << "F2";
+    }
+
+    // The settings file spells keys by these names, and reads them back.
+    void names()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, name);
+        QCOMPARE(keyName(code), name);
+        QCOMPARE(keyFromName(name), code);
+        QCOMPARE(keyFromName(name.toLower()), code);
+    }
+
+    void unknownNames()
+    {
+        QCOMPARE(keyFromName(QStringLiteral("Nonsense")), -1);
+        QCOMPARE(keyFromName(QString()), -1);
+        QCOMPARE(keyName(-1), QString());
+        QCOMPARE(keyName(7), QString()); // a code no key has
+    }
+
+    void playable_data()
+    {
+        QTest::addColumn<PlayerKeys>("keys");
+        QTest::addColumn<bool>("playable");
+
+        QTest::newRow("the match's own") << kMatchKeys << true;
+        QTest::newRow("own keys") << kIjkl << true;
+        QTest::newRow("swapped") << kSwapped << true;
+        QTest::newRow("one key twice") << PlayerKeys{{{kI, kI, kJ, kL}, {38, 40, 37, 39}}} << false;
+        QTest::newRow("a key of both") << PlayerKeys{{{38, kK, kJ, kL}, {38, 40, 37, 39}}} << false;
+        QTest::newRow("Alt opens the menus") << PlayerKeys{{{18, kK, kJ, kL}, {38, 40, 37, 39}}} << false;
+        QTest::newRow("F10 walks them") << PlayerKeys{{{kI, kK, kJ, kL}, {38, 40, 37, 121}}} << false;
+        QTest::newRow("no key") << PlayerKeys{{{-1, kK, kJ, kL}, {38, 40, 37, 39}}} << false;
+    }
+
+    void playable()
+    {
+        QFETCH(PlayerKeys, keys);
+        QFETCH(bool, playable);
+        QCOMPARE(playableKeys(keys), playable);
+    }
+
+    // Each player's key arrives as the code of the action it stands for; a
+    // match key given away pushes nothing; a press and its release always
+    // meet on one code, whatever keys are held.
+    void translation_data()
+    {
+        QTest::addColumn<PlayerKeys>("keys");
+
+        QTest::newRow("the match's own") << kMatchKeys;
+        QTest::newRow("own keys") << kIjkl;
+        QTest::newRow("swapped") << kSwapped;
+        QTest::newRow("one key handed over") << kShared;
+        QTest::newRow("unplayable: the defaults") << PlayerKeys{{{18, 18, 18, 18}, {38, 40, 37, 39}}};
+    }
+
+    void translation()
+    {
+        QFETCH(PlayerKeys, keys);
+        setPlayerKeys(keys);
+        const PlayerKeys &used = playableKeys(keys) ? keys : kMatchKeys;
+        QCOMPARE(playerKeys(), used);
+        std::set<int> given;
+        for (std::size_t b = 0; b < 2; ++b)
+            for (std::size_t d = 0; d < kDirectionCount; ++d) {
+                QCOMPARE(matchCodeFor(used[b][d]), kMatchKeys[b][d]);
+                given.insert(used[b][d]);
+            }
+        std::set<int> images;
+        for (int code = 0; code < 256; ++code) {
+            const int to = matchCodeFor(code);
+            images.insert(to);
+            if (!given.count(code)) {
+                QVERIFY2(!pushesSomething(to), qPrintable(QStringLiteral("%1 pushes as %2").arg(code).arg(to)));
+                if (!pushesSomething(code))
+                    QCOMPARE(to, code); // other keys stay themselves
+            }
+        }
+        QCOMPARE(int(images.size()), 256);
+        QCOMPARE(matchCodeFor(-1), -1);
+        QCOMPARE(matchCodeFor(300), 300);
+    }
+
+    // Through the main window: player 1's own down key pushes body 0 down,
+    // S no longer does, yet still counts as play.
+    void rebindingPlaysThroughTheMainWindow()
+    {
+        setPlayerKeys(kIjkl);
+        Form1 &w = loaded();
+        QTest::keyPress(w.client(), Qt::Key_K);
+        QCOMPARE(int(w.match().keyflag[83]), 1);
+        w.match().timer1_timer();
+        QVERIFY(w.match().vy[0] > 0);
+        QTest::keyRelease(w.client(), Qt::Key_K);
+        QCOMPARE(int(w.match().keyflag[83]), 0);
+
+        w.restart_Click();
+        QCOMPARE(int(w.match().playing), 0);
+        QTest::keyPress(w.client(), Qt::Key_S);
+        QCOMPARE(int(w.match().playing), 1);
+        QCOMPARE(int(w.match().keyflag[83]), 0);
+        const double vy = w.match().vy[0];
+        w.match().timer1_timer();
+        QCOMPARE(w.match().vy[0], vy);
     }
 };
 

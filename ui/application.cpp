@@ -2,11 +2,15 @@
 
 #include "auto_repeat.h"
 #include "centring.h"
+#include "controls_window.h"
 #include "fonts.h"
 #include "form1.h"
 #include "form3.h"
 #include "recorder.h"
 #include "replay.h"
+#include "gamepads.h"
+#include "keymap.h"
+#include "settings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -112,7 +116,9 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
     const QCommandLineOption replay(QStringLiteral("replay"),
                                     QStringLiteral("Play the recording <file> back; the players' keys do nothing."),
                                     QStringLiteral("file"));
-    parser.addOptions({helpOption, record, overwrite, replay});
+    const QCommandLineOption controls(QStringLiteral("controls"),
+                                      QStringLiteral("Open the controls window (keys, pads, zoom) instead of the game."));
+    parser.addOptions({helpOption, record, overwrite, replay, controls});
     help = parser.helpText();
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -126,6 +132,7 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
     options.record = parser.value(record);
     options.overwrite = parser.isSet(overwrite);
     options.replay = parser.value(replay);
+    options.controls = parser.isSet(controls);
     if (parser.isSet(record) && options.record.isEmpty()) {
         error = QStringLiteral("--record needs a file name");
         return false;
@@ -167,6 +174,7 @@ void showReplay(Form1 &form1, Replay &replay)
 
 int runGame(int argc, char **argv)
 {
+    const Controls controls = loadControls();
     preparePlatform();
     QApplication app(argc, argv);
     GameOptions options;
@@ -179,6 +187,8 @@ int runGame(int argc, char **argv)
         std::fprintf(stdout, "%s", qPrintable(help));
         return 0;
     }
+    if (options.controls)
+        return runControlsWindow(controls);
     // A bad recording or a file that must not be overwritten is said before
     // any window opens.
     std::unique_ptr<Replay> replay;
@@ -199,6 +209,8 @@ int runGame(int argc, char **argv)
         }
     }
     const std::unique_ptr<Form1> form1 = startWindows();
+    setPlayerKeys(controls.keys);
+    Gamepads pads(*form1, controls.pad);
     if (recorder)
         recorder->attach(*form1);
     if (replay) {

@@ -19,6 +19,7 @@ struct GameOptions {
     QString record;         // --record FILE
     bool overwrite = false; // --record-overwrite
     QString replay;         // --replay FILE
+    bool controls = false;  // --controls
     bool help = false;
 };
 // Reads `arguments` (the program's name first). On a bad command line

@@ -288,7 +288,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         return QMainWindow::eventFilter(watched, event);
 
     auto *key = static_cast<QKeyEvent *>(event);
-    const int code = virtualKeyFor(*key);
+    const int code = matchCodeFor(*key);
     // Whatever comes after a release settles it: its own press makes it a
     // repeat, anything else makes it real.
     const bool settled = awaitingPairedPress();
@@ -335,6 +335,16 @@ void Form1::timerEvent(QTimerEvent *event)
     // No press came: the release was real, and the waiting ticks run.
     endPairing();
     clock_.runDueTicks(clock_.now());
+}
+
+// A pad's press and release are the player's keys, down the same road.
+void Form1::keyDown(int code) { playerInput({Input::Kind::KeyDown, code}); }
+
+void Form1::keyUp(int code) { playerInput({Input::Kind::KeyUp, code}); }
+
+bool Form1::takesPlayerInput() const
+{
+    return isActiveWindow() && !QApplication::activePopupWidget() && focusWidget() != menuBar();
 }
 
 void Form1::changeEvent(QEvent *event)

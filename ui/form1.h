@@ -68,6 +68,14 @@ public:
     // A release is waiting for the press that would make it a repeat.
     bool awaitingPairedPress() const { return pairTimer_.isActive(); }
 
+    // A key of the match pressed or let go, as the key filter hands it on:
+    // for input that is not the keyboard's (pads). A match at rest wakes.
+    void keyDown(int code);
+    void keyUp(int code);
+    // Whether player input counts now: this window is active and neither a
+    // menu nor the menu bar has the keyboard.
+    bool takesPlayerInput() const;
+
     // View
     float boxWidth(Box box) const override;
     float boxHeight(Box box) const override;

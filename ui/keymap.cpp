@@ -1,6 +1,10 @@
 #include "keymap.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
+
+#include <algorithm>
+#include <vector>
 
 namespace poyonpa {
 
@@ -133,6 +137,136 @@ int virtualKeyFor(const QKeyEvent &event)
     }
 #endif
     return virtualKeyFor(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
+}
+
+bool keptForMenus(int code) { return code == 18 || code == 121; }
+
+namespace {
+
+constexpr int kCodeCount = 256;
+
+PlayerKeys currentKeys = kMatchKeys;
+
+// Identity until keys are given away; always a permutation, so that every
+// release lands on the code its press set.
+std::array<int, kCodeCount> translation = [] {
+    std::array<int, kCodeCount> t{};
+    for (int c = 0; c < kCodeCount; ++c)
+        t[std::size_t(c)] = c;
+    return t;
+}();
+
+} // namespace
+
+bool playableKeys(const PlayerKeys &keys)
+{
+    std::vector<int> seen;
+    for (const auto &player : keys)
+        for (int key : player) {
+            if (key <= 0 || key >= kCodeCount || keptForMenus(key) ||
+                std::find(seen.begin(), seen.end(), key) != seen.end())
+                return false;
+            seen.push_back(key);
+        }
+    return true;
+}
+
+void setPlayerKeys(const PlayerKeys &keys)
+{
+    currentKeys = playableKeys(keys) ? keys : kMatchKeys;
+    for (int c = 0; c < kCodeCount; ++c)
+        translation[std::size_t(c)] = c;
+    std::vector<int> given, freed;
+    for (const auto &player : currentKeys)
+        for (int key : player)
+            given.push_back(key);
+    for (std::size_t b = 0; b < currentKeys.size(); ++b)
+        for (std::size_t d = 0; d < currentKeys[b].size(); ++d) {
+            const int key = currentKeys[b][d], code = kMatchKeys[b][d];
+            translation[std::size_t(key)] = code;
+            if (std::find(given.begin(), given.end(), code) == given.end())
+                freed.push_back(code);
+        }
+    // A match code whose own key no one plays with takes the code of a
+    // newly given key, which no key sends any more and which pushes nothing.
+    std::vector<int> spare;
+    for (int key : given)
+        if (std::find(std::begin(kMatchKeys[0]), std::end(kMatchKeys[0]), key) == std::end(kMatchKeys[0]) &&
+            std::find(std::begin(kMatchKeys[1]), std::end(kMatchKeys[1]), key) == std::end(kMatchKeys[1]))
+            spare.push_back(key);
+    for (std::size_t n = 0; n < freed.size() && n < spare.size(); ++n)
+        translation[std::size_t(freed[n])] = spare[n];
+}
+
+const PlayerKeys &playerKeys() { return currentKeys; }
+
+int matchCodeFor(int virtualKey)
+{
+    if (virtualKey < 0 || virtualKey >= kCodeCount)
+        return virtualKey;
+    return translation[std::size_t(virtualKey)];
+}
+
+int matchCodeFor(const QKeyEvent &event) { return matchCodeFor(virtualKeyFor(event)); }
+
+namespace {
+
+struct NamedKey {
+    int qt;
+    bool keypad;
+};
+
+// Every key that has a code, the first of each code being its name.
+std::vector<NamedKey> namedKeys()
+{
+    std::vector<NamedKey> keys;
+    for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k)
+        keys.push_back({k, false});
+    for (int k = Qt::Key_0; k <= Qt::Key_9; ++k)
+        keys.push_back({k, false});
+    for (int k = Qt::Key_F1; k <= Qt::Key_F24; ++k)
+        keys.push_back({k, false});
+    for (const KeyPair &k : kKeys)
+        keys.push_back({k.qt, false});
+    for (int k = Qt::Key_0; k <= Qt::Key_9; ++k)
+        keys.push_back({k, true});
+    for (const KeyPair &k : kKeypad)
+        keys.push_back({k.qt, true});
+    return keys;
+}
+
+QString nameOf(const NamedKey &key)
+{
+    // Modifier keys alone have no text of their own in a key sequence.
+    switch (key.qt) {
+    case Qt::Key_Shift: return QStringLiteral("Shift");
+    case Qt::Key_Control: return QStringLiteral("Ctrl");
+    case Qt::Key_Alt: return QStringLiteral("Alt");
+    case Qt::Key_Meta: return QStringLiteral("Meta");
+    default: break;
+    }
+    const QKeyCombination combination(key.keypad ? Qt::KeypadModifier : Qt::NoModifier, Qt::Key(key.qt));
+    return QKeySequence(combination).toString(QKeySequence::PortableText);
+}
+
+} // namespace
+
+QString keyName(int virtualKey)
+{
+    for (const NamedKey &key : namedKeys())
+        if (virtualKeyFor(key.qt, key.keypad) == virtualKey)
+            return nameOf(key);
+    return {};
+}
+
+int keyFromName(const QString &name)
+{
+    if (name.isEmpty())
+        return -1;
+    for (const NamedKey &key : namedKeys())
+        if (nameOf(key).compare(name, Qt::CaseInsensitive) == 0)
+            return virtualKeyFor(key.qt, key.keypad);
+    return -1;
 }
 
 } // namespace poyonpa

@@ -1,6 +1,10 @@
 // Qt key events to the Windows virtual-key codes the match is played with.
 #pragma once
 
+#include <QString>
+
+#include <array>
+
 class QKeyEvent;
 
 namespace poyonpa {
@@ -10,5 +14,34 @@ int virtualKeyFor(const QKeyEvent &event);
 
 // The same from a Qt key and its keypad flag, for keys without a native code.
 int virtualKeyFor(int qtKey, bool keypad);
+
+// A player's four keys, in this order.
+enum Direction { Up, Down, Left, Right, kDirectionCount };
+// For each body (0 is player 1, 1 player 2), the code of each direction's key.
+using PlayerKeys = std::array<std::array<int, kDirectionCount>, 2>;
+
+// The codes the match knows the players' keys by: W S A D and the arrows.
+inline constexpr PlayerKeys kMatchKeys{{{87, 83, 65, 68}, {38, 40, 37, 39}}};
+
+// Keys the menus need (Alt opens them, F10 walks them): never a player's.
+bool keptForMenus(int code);
+
+// Eight different keys with codes, none of them kept for the menus.
+bool playableKeys(const PlayerKeys &keys);
+
+// Who plays with which key (unplayable keys count as kMatchKeys). Each pressed key is translated so that the key
+// given to an action arrives as that action's match code, and a match code's
+// own key, when it was given away, arrives as a code that pushes nothing.
+// With kMatchKeys (the start) every code stays as it is.
+void setPlayerKeys(const PlayerKeys &keys);
+const PlayerKeys &playerKeys();
+int matchCodeFor(int virtualKey);
+// What the main window hands the match for a key event.
+int matchCodeFor(const QKeyEvent &event);
+
+// A key's name as the settings file and the controls window spell it
+// ("W", "Up", "Num+5"), and back; empty and -1 for keys without one.
+QString keyName(int virtualKey);
+int keyFromName(const QString &name);
 
 } // namespace poyonpa

@@ -56,18 +56,19 @@ void PictureBox::paintEvent(QPaintEvent *)
     const QColor darkShadow = palette().color(QPalette::Shadow);
     const QColor light = palette().color(QPalette::Midlight);
     const QColor highlight = palette().color(QPalette::Light);
-    p.setPen(shadow);
-    p.drawLine(0, 0, w - 2, 0);
-    p.drawLine(0, 0, 0, h - 2);
-    p.setPen(darkShadow);
-    p.drawLine(1, 1, w - 3, 1);
-    p.drawLine(1, 1, 1, h - 3);
-    p.setPen(highlight);
-    p.drawLine(0, h - 1, w - 1, h - 1);
-    p.drawLine(w - 1, 0, w - 1, h - 1);
-    p.setPen(light);
-    p.drawLine(1, h - 2, w - 2, h - 2);
-    p.drawLine(w - 2, 1, w - 2, h - 2);
+    // Filled one-pixel rows and columns rather than lines: a line's pen is
+    // centred on the pixel's middle, and at a zoom of 2 or 3 would straddle
+    // screen pixels.
+    auto row = [&p](int x1, int x2, int y, const QColor &c) { p.fillRect(QRect(QPoint(x1, y), QPoint(x2, y)), c); };
+    auto column = [&p](int x, int y1, int y2, const QColor &c) { p.fillRect(QRect(QPoint(x, y1), QPoint(x, y2)), c); };
+    row(0, w - 2, 0, shadow);
+    column(0, 0, h - 2, shadow);
+    row(1, w - 3, 1, darkShadow);
+    column(1, 1, h - 3, darkShadow);
+    row(0, w - 1, h - 1, highlight);
+    column(w - 1, 0, h - 1, highlight);
+    row(1, w - 2, h - 2, light);
+    column(w - 2, 1, h - 2, light);
 }
 
 void PictureBox::fillBox(float x1, float y1, float x2, float y2, Rgb colour)

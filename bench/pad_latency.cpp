@@ -1,0 +1,143 @@
+// How long a pad's move takes to reach the match: from the moment SDL holds
+// the new state of a (virtual) pad to the end of the first tick that pushes
+// with it. Both the pads' poll timer and the tick timer run as in the game.
+// Prints figures; asserts nothing.
+//
+//   pad_latency [--samples N]
+//
+// Two cases: a match that is running (bodies moving, the tick timer awake)
+// and a match at rest (its timer asleep until the pad wakes it).
+#include "application.h"
+#include "form1.h"
+#include "form3.h"
+#include "gamepads.h"
+#include "virtual_pad.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace poyonpa;
+
+namespace {
+
+constexpr int kLeft = 37;
+
+void waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+}
+
+void wait(int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, ms - int(waited.elapsed()));
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t at = std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5));
+    return v[at];
+}
+
+void report(const char *name, const std::vector<double> &ms)
+{
+    double sum = 0;
+    for (double m : ms)
+        sum += m;
+    std::printf("%-18s n=%zu  mean %5.2f  median %5.2f  p90 %5.2f  p99 %5.2f  max %5.2f  (ms)\n", name, ms.size(),
+                sum / double(ms.size()), percentile(ms, 0.5), percentile(ms, 0.9), percentile(ms, 0.99),
+                *std::max_element(ms.begin(), ms.end()));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int samples = 300;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--samples") == 0)
+            samples = std::max(1, std::atoi(argv[i + 1]));
+    testing::onlyVirtualPads();
+    preparePlatform();
+    QApplication app(argc, argv);
+    configureApplication();
+
+    auto window = std::make_unique<Form1>();
+    window->Form_Load();
+    window->showCentred();
+    if (Form3 *splash = window->splash())
+        splash->close();
+    QApplication::setActiveWindow(window.get());
+    waitUntil([&] { return window->isActiveWindow(); });
+    Gamepads pads(*window, {1, 0});
+    if (!pads.running()) {
+        std::fprintf(stderr, "pad_latency: SDL's game controllers did not start\n");
+        return 1;
+    }
+    testing::VirtualPad pad;
+    waitUntil([&] { return pads.padsPlugged() == 1; });
+    if (!window->takesPlayerInput() || pads.padsPlugged() != 1) {
+        std::fprintf(stderr, "pad_latency: no active window or no pad\n");
+        return 1;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 movedAt = -1;
+    double latency = -1;
+    // Called after each timer event that ran ticks: if the flag is set now,
+    // those ticks pushed with it.
+    window->setTickObserver([&](qint64, int) {
+        if (movedAt >= 0 && latency < 0 && window->match().keyflag[kLeft] == 1)
+            latency = double(clock.nsecsElapsed() - movedAt) / 1e6;
+    });
+    auto measure = [&](bool atRest) {
+        std::vector<double> ms;
+        for (int n = 0; n < samples; ++n) {
+            window->restart_Click();
+            if (atRest) {
+                waitUntil([&] { return window->resting(); });
+            } else {
+                // Keep the bodies moving: the timer stays awake.
+                window->match().vx[0] = 0.5;
+            }
+            // A random moment against both timers.
+            wait(int(QRandomGenerator::global()->bounded(2, 20)));
+            latency = -1;
+            movedAt = clock.nsecsElapsed();
+            pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+            waitUntil([&] { return latency >= 0; }, 1000);
+            movedAt = -1;
+            pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+            waitUntil([&] { return window->match().keyflag[kLeft] == 0; });
+            if (latency >= 0)
+                ms.push_back(latency);
+        }
+        return ms;
+    };
+
+    std::printf("pad to tick: poll every %d ms, tick every 10 ms, platform %s\n", Gamepads::kPollMs,
+                qPrintable(QGuiApplication::platformName()));
+    const std::vector<double> running = measure(false);
+    const std::vector<double> resting = measure(true);
+    if (running.empty() || resting.empty()) {
+        std::fprintf(stderr, "pad_latency: no tick used the pad\n");
+        return 1;
+    }
+    report("match running", running);
+    report("match at rest", resting);
+    return 0;
+}

@@ -1,0 +1,332 @@
+// Gamepads press the players' keys in the real main window, through SDL's
+// virtual pads: no hardware needed.
+#include "application.h"
+#include "form1.h"
+#include "gamepads.h"
+#include "main_window_fixture.h"
+#include "virtual_pad.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+#include <memory>
+
+using namespace poyonpa;
+using testing::VirtualPad;
+
+namespace {
+
+constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kA = 65, kD = 68, kS = 83, kW = 87;
+// The default: the first pad plays player 2 (body 1), the second player 1.
+constexpr std::array<int, 2> kFirstPadIsPlayer2{1, 0};
+
+} // namespace
+
+class TestGamepads : public QObject, private testing::MainWindowFixture {
+    Q_OBJECT
+
+    std::unique_ptr<Gamepads> pads;
+
+    int flag(int code) const { return window->match().keyflag[std::size_t(code)]; }
+    int heldCount() const
+    {
+        int n = 0;
+        for (auto f : window->match().keyflag)
+            n += f;
+        return n;
+    }
+
+    // The main window, active, with pads read from SDL.
+    Form1 &start(std::array<int, 2> padForBody = kFirstPadIsPlayer2)
+    {
+        Form1 &w = loaded();
+        QApplication::setActiveWindow(&w);
+        [&] { QTRY_VERIFY(w.isActiveWindow()); }();
+        pads = std::make_unique<Gamepads>(w, padForBody);
+        if (!pads->running())
+            qFatal("SDL's game controllers did not start: %s", SDL_GetError());
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        testing::onlyVirtualPads();
+        configureApplication();
+    }
+    void cleanup()
+    {
+        pads.reset();
+        window.reset();
+    }
+
+    void deadZone_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<QString>("held"); // of U D L R
+
+        QTest::newRow("at rest") << 0 << 0 << "";
+        QTest::newRow("drift") << 3000 << -2500 << "";
+        QTest::newRow("edge of the dead zone") << Gamepads::kDeadZone << -Gamepads::kDeadZone << "";
+        QTest::newRow("just past it") << Gamepads::kDeadZone + 1 << -Gamepads::kDeadZone - 1 << "UR";
+        QTest::newRow("full left") << -32768 << 0 << "L";
+        QTest::newRow("full down") << 0 << 32767 << "D";
+        QTest::newRow("diagonal") << -20000 << 20000 << "DL";
+    }
+
+    void deadZone()
+    {
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(QString, held);
+        const Gamepads::Held h = Gamepads::held({}, x, y);
+        QString got;
+        for (int d = 0; d < kDirectionCount; ++d)
+            if (h[std::size_t(d)])
+                got += QLatin1Char("UDLR"[d]);
+        QCOMPARE(got, held);
+        // The d-pad holds its own directions whatever the stick does.
+        const Gamepads::Held withDpad = Gamepads::held({true, false, false, true}, x, y);
+        QVERIFY(withDpad[Up] && withDpad[Right]);
+    }
+
+    // Each control of the first pad presses exactly player 2's key, and a
+    // stick inside the dead zone presses nothing, so the match stays unplayed.
+    void controlsPressPlayer2Keys_data()
+    {
+        QTest::addColumn<int>("button"); // -1: the stick instead
+        QTest::addColumn<int>("axis");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("code"); // 0: nothing pressed
+
+        QTest::newRow("d-pad up") << int(SDL_CONTROLLER_BUTTON_DPAD_UP) << 0 << 0 << kUp;
+        QTest::newRow("d-pad down") << int(SDL_CONTROLLER_BUTTON_DPAD_DOWN) << 0 << 0 << kDown;
+        QTest::newRow("d-pad left") << int(SDL_CONTROLLER_BUTTON_DPAD_LEFT) << 0 << 0 << kLeft;
+        QTest::newRow("d-pad right") << int(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) << 0 << 0 << kRight;
+        QTest::newRow("stick up") << -1 << int(SDL_CONTROLLER_AXIS_LEFTY) << -30000 << kUp;
+        QTest::newRow("stick down") << -1 << int(SDL_CONTROLLER_AXIS_LEFTY) << 30000 << kDown;
+        QTest::newRow("stick left") << -1 << int(SDL_CONTROLLER_AXIS_LEFTX) << -30000 << kLeft;
+        QTest::newRow("stick right") << -1 << int(SDL_CONTROLLER_AXIS_LEFTX) << 30000 << kRight;
+        QTest::newRow("stick drifting") << -1 << int(SDL_CONTROLLER_AXIS_LEFTX) << 6000 << 0;
+        QTest::newRow("right stick is no direction") << -1 << int(SDL_CONTROLLER_AXIS_RIGHTX) << 30000 << 0;
+        QTest::newRow("face button is no direction") << int(SDL_CONTROLLER_BUTTON_A) << 0 << 0 << 0;
+    }
+
+    void controlsPressPlayer2Keys()
+    {
+        QFETCH(int, button);
+        QFETCH(int, axis);
+        QFETCH(int, value);
+        QFETCH(int, code);
+        Form1 &w = start();
+        VirtualPad pad;
+        QVERIFY(pad.plugged());
+        pads->poll();
+        QCOMPARE(pads->padsPlugged(), 1);
+
+        if (button >= 0)
+            pad.button(SDL_GameControllerButton(button), true);
+        else
+            pad.axis(SDL_GameControllerAxis(axis), value);
+        pads->poll();
+        if (code == 0) {
+            QCOMPARE(heldCount(), 0);
+            QCOMPARE(int(w.match().playing), 0);
+            return;
+        }
+        QCOMPARE(heldCount(), 1);
+        QCOMPARE(flag(code), 1);
+        QCOMPARE(int(w.match().playing), 1);
+
+        if (button >= 0)
+            pad.button(SDL_GameControllerButton(button), false);
+        else
+            pad.axis(SDL_GameControllerAxis(axis), 0);
+        pads->poll();
+        QCOMPARE(heldCount(), 0);
+    }
+
+    // D-pad and stick on the same direction make one key: it is held until
+    // both let go.
+    void dpadAndStickTogether()
+    {
+        start();
+        VirtualPad pad;
+        pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+        pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+        pads->poll();
+        QCOMPARE(flag(kLeft), 1);
+        pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+        pads->poll();
+        QCOMPARE(flag(kLeft), 1);
+        pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+        pads->poll();
+        QCOMPARE(flag(kLeft), 0);
+    }
+
+    void twoPadsForTwoPlayers_data()
+    {
+        QTest::addColumn<int>("player1Pad"); // 0 the first pad, 1 the second, -1 none
+        QTest::addColumn<int>("player2Pad");
+
+        QTest::newRow("default") << 1 << 0;
+        QTest::newRow("swapped") << 0 << 1;
+        QTest::newRow("second pad unused") << -1 << 0;
+    }
+
+    // The first pad pushes right, the second down: each lands on its player.
+    void twoPadsForTwoPlayers()
+    {
+        QFETCH(int, player1Pad);
+        QFETCH(int, player2Pad);
+        start({player1Pad, player2Pad});
+        VirtualPad first, second;
+        pads->poll();
+        QCOMPARE(pads->padsPlugged(), 2);
+
+        first.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+        second.axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+        pads->poll();
+        const int pushOf[2][2] = {{kD, kS}, {kRight, kDown}}; // [body][pad]
+        const int padOf[2] = {player1Pad, player2Pad};
+        int expected = 0;
+        for (int body = 0; body < 2; ++body)
+            if (padOf[body] >= 0) {
+                QCOMPARE(flag(pushOf[body][padOf[body]]), 1);
+                ++expected;
+            }
+        QCOMPARE(heldCount(), expected);
+    }
+
+    // A pad plugged in during a match plays; pulled out, it lets go of what
+    // it held; the other pad then becomes the first.
+    void plugAndUnplugDuringAMatch()
+    {
+        Form1 &w = start();
+        w.setTimerInterval(10);
+        QTest::qWait(30);
+        auto early = std::make_unique<VirtualPad>();
+        pads->poll();
+        VirtualPad late;
+        pads->poll();
+        QCOMPARE(pads->padsPlugged(), 2);
+        early->button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+        late.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+        pads->poll();
+        QCOMPARE(flag(kUp), 1);
+        QCOMPARE(flag(kA), 1);
+
+        early->unplug();
+        pads->poll();
+        QCOMPARE(pads->padsPlugged(), 1);
+        QCOMPARE(flag(kUp), 0);
+        QCOMPARE(flag(kA), 1); // the late pad keeps its place and its key
+
+        VirtualPad third;
+        pads->poll();
+        QCOMPARE(pads->padsPlugged(), 2);
+        third.button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+        pads->poll();
+        QCOMPARE(flag(kDown), 1); // the freed first place
+    }
+
+    // Outside the main window pads count for nothing, and what they held is
+    // let go; back in it, a direction still held is pressed again.
+    void focusLossLetsGo()
+    {
+        Form1 &w = start();
+        VirtualPad pad;
+        pads->poll();
+        pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+        pads->poll();
+        QCOMPARE(flag(kRight), 1);
+
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QTRY_VERIFY(!w.isActiveWindow());
+        w.restart_Click(); // playing back to 0
+        pads->poll();
+        QCOMPARE(flag(kRight), 0);
+        pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+        pads->poll();
+        QCOMPARE(heldCount(), 0);
+        QCOMPARE(int(w.match().playing), 0);
+
+        QApplication::setActiveWindow(&w);
+        QTRY_VERIFY(w.isActiveWindow());
+        pads->poll();
+        QCOMPARE(flag(kRight), 1);
+        QCOMPARE(flag(kUp), 1);
+    }
+
+    void openMenuTakesThePads()
+    {
+        Form1 &w = start();
+        VirtualPad pad;
+        pads->poll();
+        QMenu *game = w.menuBar()->actions().first()->menu();
+        game->popup(w.mapToGlobal(QPoint(20, 20)));
+        QTRY_VERIFY(game->isVisible());
+        pad.button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+        pads->poll();
+        QCOMPARE(heldCount(), 0);
+        game->close();
+        QTRY_VERIFY(w.takesPlayerInput());
+        pads->poll();
+        QCOMPARE(flag(kDown), 1);
+    }
+
+    // The timer sleeps while nothing moves; a pad wakes it as a key does,
+    // on the pads' own timer.
+    void padWakesAMatchAtRest()
+    {
+        Form1 &w = start();
+        VirtualPad pad;
+        w.setTimerInterval(10);
+        QTRY_VERIFY(w.resting());
+        const double x = w.match().x[1];
+        pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+        QTRY_VERIFY(!w.resting());
+        QTRY_VERIFY(w.match().x[1] < x);
+    }
+
+    // Two pads play a whole match, on the window's and the pads' own timers:
+    // both players push towards the other until one runs out of power.
+    void twoPadsPlayAMatchToItsEnd()
+    {
+        Form1 &w = start();
+        VirtualPad player2, player1;
+        w.setTimerInterval(10);
+        QTRY_COMPARE(pads->padsPlugged(), 2);
+        QCOMPARE(w.match().plyr, 2);
+        player1.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+        player1.axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+        player2.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+        player2.axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
+        QTRY_VERIFY_WITH_TIMEOUT(w.match().gameover == 1, 60000);
+        QVERIFY(w.banner()->isVisible());
+        QVERIFY(w.match().power[0] <= 0 || w.match().power[1] <= 0);
+        const long long ticksAtEnd = w.ticksRun();
+        QVERIFY(ticksAtEnd > 10);
+        // Let go and start again: the pads play the next match too.
+        player1.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+        player1.axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+        player2.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+        player2.axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+        QTRY_COMPARE(heldCount(), 0);
+        w.restart_Click();
+        QCOMPARE(w.match().gameover, 0.0);
+        player2.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+        QTRY_COMPARE(int(w.match().playing), 1);
+        QTRY_VERIFY(w.match().vy[1] < 0);
+    }
+
+};
+
+QTEST_MAIN(TestGamepads)
+#include "test_gamepads.moc"

@@ -1,0 +1,64 @@
+// Gamepads as a second way to press the players' keys: a pad's d-pad and
+// left stick press and let go of its player's four keys in the main window,
+// exactly as the keyboard would.
+#pragma once
+
+#include "keymap.h"
+
+#include <QBasicTimer>
+#include <QObject>
+
+#include <array>
+#include <memory>
+
+namespace poyonpa {
+
+class Form1;
+
+class Gamepads final : public QObject {
+    Q_OBJECT
+public:
+    // A stick at rest rarely reads 0, and a worn one drifts by several
+    // thousand: closer to the centre than a quarter of its travel counts as
+    // let go, or a pad lying on the table would press keys (and any press
+    // starts the computer and shuts the level dialog out).
+    static constexpr int kDeadZone = 8000;
+    // Polled this often while a pad is plugged in: well inside a tick of
+    // 10 ms. With none, only often enough to notice one being plugged in.
+    static constexpr int kPollMs = 4;
+    static constexpr int kIdlePollMs = 250;
+
+    // `padForBody`: for each body, the pad (in plug-in order, 0 the first)
+    // that plays it, or -1.
+    Gamepads(Form1 &window, std::array<int, 2> padForBody, QObject *parent = nullptr);
+    ~Gamepads() override;
+
+    // False where the game was built without SDL, or SDL could not start.
+    bool running() const;
+    int padsPlugged() const;
+    // Reads what the pads did since the last poll and hands it to the
+    // window; the timer calls it.
+    void poll();
+
+    // The directions a pad holds, from its d-pad buttons and stick (SDL's
+    // axis values, -32768 … 32767, y growing downwards).
+    using Held = std::array<bool, kDirectionCount>;
+    static Held held(const Held &dpad, int stickX, int stickY);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    struct Sdl;
+    void pressAndRelease(int slot, const Held &now);
+    void plugIn(int deviceIndex);
+    void pullOut(int instanceId);
+    void restartTimer();
+
+    Form1 &window_;
+    std::array<int, 2> padForBody_;
+    std::unique_ptr<Sdl> sdl_;
+    QBasicTimer timer_;
+};
+
+} // namespace poyonpa
