@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     double latency = -1;
     // Called after each timer event that ran ticks: if the flag is set now,
     // those ticks pushed with it.
-    window->setTickObserver([&](qint64, int) {
+    window->tickClock().setTickObserver([&](qint64, int) {
         if (movedAt >= 0 && latency < 0 && window->match().keyflag[kLeft] == 1)
             latency = double(clock.nsecsElapsed() - movedAt) / 1e6;
     });
@@ -109,7 +109,7 @@ int main(int argc, char **argv)
         for (int n = 0; n < samples; ++n) {
             window->restart_Click();
             if (atRest) {
-                waitUntil([&] { return window->resting(); });
+                waitUntil([&] { return window->tickClock().resting(); });
             } else {
                 // Keep the bodies moving: the timer stays awake.
                 window->match().vx[0] = 0.5;

@@ -288,10 +288,10 @@ private slots:
         Form1 &w = start();
         VirtualPad pad;
         w.setTimerInterval(10);
-        QTRY_VERIFY(w.resting());
+        QTRY_VERIFY(w.tickClock().resting());
         const double x = w.match().x[1];
         pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
-        QTRY_VERIFY(!w.resting());
+        QTRY_VERIFY(!w.tickClock().resting());
         QTRY_VERIFY(w.match().x[1] < x);
     }
 
@@ -311,7 +311,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.match().gameover == 1, 60000);
         QVERIFY(w.banner()->isVisible());
         QVERIFY(w.match().power[0] <= 0 || w.match().power[1] <= 0);
-        const long long ticksAtEnd = w.ticksRun();
+        const long long ticksAtEnd = w.tickClock().ticksRun();
         QVERIFY(ticksAtEnd > 10);
         // Let go and start again: the pads play the next match too.
         player1.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);

@@ -52,7 +52,7 @@ private slots:
         const int right = virtualKeyFor(Qt::Key_Right, false);
         bool holding = false;
         long long ticksHeld = 0, ticksLetGo = 0;
-        game->setTickObserver([&](qint64, int ticks) {
+        game->tickClock().setTickObserver([&](qint64, int ticks) {
             if (!holding)
                 return;
             ticksHeld += ticks;
