@@ -24,10 +24,13 @@ files)
     ;;
 entries)
     desktop=$prefix/share/applications/$appid.desktop
-    # Exec names the program that is installed, and nothing else.
-    exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+    # The entry starts the program that is installed, with no option; its
+    # actions start the same program.
+    exec_line=$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=//p' "$desktop")
     [[ $exec_line == poyonpa ]] || fail "Exec=$exec_line: the installed program is $bindir/poyonpa"
-    [[ -x $prefix/$bindir/$exec_line ]] || fail "Exec=$exec_line: no such program in $bindir"
+    while read -r program _; do
+        [[ -x $prefix/$bindir/$program ]] || fail "Exec=$program…: no such program in $bindir"
+    done < <(sed -n 's/^Exec=//p' "$desktop")
     icon=$(sed -n 's/^Icon=//p' "$desktop")
     [[ -f $prefix/share/icons/hicolor/256x256/apps/$icon.png ]] || fail "Icon=$icon: not in the icon theme"
     validated=0
