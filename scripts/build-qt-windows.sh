@@ -99,8 +99,13 @@ cmake -S "$src" -B "$work/build" -G Ninja \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
     "${options[@]}" >"$work/configure.log" 2>&1 || { tail -n 60 "$work/configure.log" >&2; exit 1; }
 
-say "[4/5] build (the longest part)"
-cmake --build "$work/build" --parallel "$(nproc)" >&2
+say "[4/5] build (the longest part; its whole output in $work/build.log)"
+# Qt's own warnings would drown the log: a line every 50 steps instead.
+if ! cmake --build "$work/build" --parallel "$(nproc)" 2>&1 | tee "$work/build.log" |
+    awk -F'[][/]' '/^\[[0-9]+\/[0-9]+\]/ { if ($2 % 50 == 0 || $2 == $3) { print "qt-windows:   " $2 "/" $3; fflush() } }' >&2; then
+    grep -B2 -A12 -m 3 'error' "$work/build.log" >&2 || tail -n 40 "$work/build.log" >&2
+    exit 1
+fi
 
 say "[5/5] install"
 rm -rf "$prefix"

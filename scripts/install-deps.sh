@@ -33,7 +33,7 @@ test_packages=(
     xvfb xdotool
     lintian desktop-file-utils appstream
     g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis perl patch
-    openbox x11-utils x11-xserver-utils imagemagick
+    openbox x11-utils x11-xserver-utils imagemagick locales
 )
 
 case $set_name in
@@ -51,7 +51,13 @@ for p in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
     [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# The Windows stage plays the game on a Japanese Windows: Wine takes its
+# system's language and code page from the Japanese locale, which must exist.
+need_locale=false
+if [[ $set_name == test ]] && ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+    need_locale=true
+fi
+[[ ${#missing[@]} -eq 0 && $need_locale == false ]] && exit 0
 
 if ! command -v apt-get >/dev/null; then
     echo "install-deps: no apt-get here; please install: ${missing[*]}" >&2
@@ -62,6 +68,12 @@ if [[ $(id -u) -ne 0 ]]; then
     command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
     sudo=(sudo)
 fi
-echo "install-deps: installing ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "install-deps: installing ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [[ $need_locale == true ]]; then
+    echo "install-deps: making the locale ja_JP.UTF-8"
+    "${sudo[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+fi

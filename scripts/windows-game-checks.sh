@@ -15,10 +15,11 @@ japanese=(env LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8)
 
 # A virtual screen of our own with a window manager, for placement and focus
 # as on a desktop. No key auto-repeat: a held key is one press, so that the
-# same keys give the same ticks on both systems.
+# same keys give the same ticks on both systems. Wine sees an Xvfb screen as
+# 1024 x 768 whatever its size, so that is its size.
 start_screen() {
     : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     x_pids+=($!)
     for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
     export DISPLAY=:$(head -n 1 "$work/display")
