@@ -30,7 +30,7 @@ start_screen() {
 }
 
 # The id of a shown window whose name matches (a regular expression).
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
 wait_window() { # name [seconds]
     local id
     for _ in $(seq $((${2:-30} * 10))); do
@@ -51,6 +51,8 @@ geometry() { # id: prints "x y width height" of the window itself (its client ar
     xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
         /^ *Width/{w=$NF} /^ *Height/{h=$NF} END{print x, y, w, h}'
 }
+# Where Windows itself has the client area of the window with that caption.
+client_area() { "${japanese[@]}" wine build/windows-cross/tests/window_probe.exe "$1" 2>/dev/null | tr -d '\r' || true; }
 shot() { import -display "$DISPLAY" -window "$1" "png:$2"; }
 crop() { convert "$1" -crop "$2" +repage "png:$3"; } # picture geometry out
 shift_down() { # geometry rows: the same box, that many rows lower
@@ -151,8 +153,10 @@ check "no MinGW runtime DLL needed" test -z "$(find "$game_dir" -iname 'lib*.dll
 start_game "${japanese[@]}" wine "$game_exe"
 check "the installed game starts; its main window shows" test -n "$game_id"
 check "the splash shows first" test -n "$splash_seen"
-check "main window client ${game_width:-?} wide, menu bar ${menu_height:-?} high" \
-    test "${game_width:-0}" -eq "$layout_width" -a "${menu_height:-0}" -ge 15 -a "${menu_height:-0}" -le 40
+read -r _ _ client_width client_height < <(client_area 'ぽよんぱ’９９')
+check "main window client ${client_width:-?} x $((${client_height:-0} - menu_height)) under a menu bar ${menu_height} high" \
+    test "${client_width:-0}" -eq "$layout_width" -a "${client_height:-0}" -eq $((layout_height + menu_height)) \
+    -a "$game_width" -eq "$layout_width" -a "$menu_height" -ge 15 -a "$menu_height" -le 40
 shot "$game_id" "$work/windows-start.png"
 check "arena as on Linux" same_pixels "$work/windows-start.png" "$(shift_down "$arena_inner" "$menu_height")" \
     "$work/linux-start.png" "$(shift_down "$arena_inner" "$linux_menu")"
@@ -191,6 +195,8 @@ masked "$work/linux-end.png" "$(inside_arena "$banner_box" "$linux_menu")" "$wor
 check "the match's end, enlarged winner included, as on Linux (banner aside)" \
     same_pixels "$work/windows-end-masked.png" "$(shift_down "$arena_inner" "$menu_height")" \
     "$work/linux-end-masked.png" "$(shift_down "$arena_inner" "$linux_menu")"
+# Kept for a look: the game under Wine mid-match and at the match's end.
+cp "$work/windows-right.png" build/windows/under-wine-mid-match.png
 cp "$work/windows-end.png" build/windows/under-wine-match-end.png
 
 # About box at its place; System Info: first the message, then a stand-in.
@@ -198,8 +204,9 @@ keys alt+h v
 about=$(wait_window '^ﾊﾞｰｼﾞｮﾝ情報$' 10) || true
 check "the About box opens" test -n "$about"
 if [[ -n $about ]]; then
-    read -r ax ay _ _ < <(geometry "$about")
-    check "the About box's client area at 156, 129 (at $ax, $ay)" test "$ax" -eq 156 -a "$ay" -eq 129
+    read -r ax ay aw ah < <(client_area 'ﾊﾞｰｼﾞｮﾝ情報')
+    check "the About box's client area at 156, 129, 360 x 201 (at $ax, $ay, $aw x $ah)" \
+        test "${ax:-0}" -eq 156 -a "${ay:-0}" -eq 129 -a "${aw:-0}" -eq 360 -a "${ah:-0}" -eq 201
     keys alt+s
     message=$(wait_window '^ぽよんぱ$' 10) || true
     check "System Info with nothing registered: the message" test -n "$message"
@@ -227,7 +234,7 @@ activate "$game_id"
 keys alt+p
 sleep 0.5
 popup=$(xdotool search --onlyvisible --class poyonpa 2>/dev/null | while read -r w; do
-    [[ $w != "$game_id" ]] && echo "$w"; done | tail -n 1)
+    [[ $w != "$game_id" ]] && echo "$w"; done | tail -n 1 || true)
 if [[ -n $popup ]]; then
     read -r px py pw ph < <(geometry "$popup")
     read -r gx gy _ _ < <(geometry "$game_id")
@@ -250,5 +257,5 @@ check "no window of the game left" test -z "$(find_window 'ぽよんぱ|ﾊﾞ�
 "${japanese[@]}" wine "$game_dir/Uninstall.exe" /S >"$work/uninstall.log" 2>&1 || true
 for _ in $(seq 300); do [[ ! -e $game_dir/poyonpa.exe ]] && break; sleep 0.1; done
 sleep 1
-left=$(find "$game_dir" -type f 2>/dev/null | wc -l)
+left=$( (find "$game_dir" -type f 2>/dev/null || true) | wc -l)
 check "the uninstaller leaves no file of the game ($left left)" test "$left" -eq 0
