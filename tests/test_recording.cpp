@@ -24,6 +24,8 @@
 #include <memory>
 #include <sstream>
 
+#include "sim_process.h"
+
 using namespace poyonpa;
 
 namespace {
@@ -32,40 +34,6 @@ const QString kSim = QStringLiteral(POYONPA_SIM_PATH);
 const QString kGame = QStringLiteral(POYONPA_PATH);
 const QString kRecording = QStringLiteral(RECORDINGS_DIR "/one_player_match.rec");
 
-struct Run {
-    int status = -1;
-    QByteArray out, err;
-};
-
-Run runSim(const QStringList &args)
-{
-    QProcess p;
-    p.start(kSim, args);
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-
-QList<QByteArray> linesOf(const QByteArray &text)
-{
-    QList<QByteArray> lines = text.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void sendKey(Form1 &w, QEvent::Type type, Qt::Key key)
 {
@@ -151,7 +119,7 @@ private slots:
             QVERIFY2(recording.contains(line), line);
         QVERIFY(recording.contains(" go=1 pl=0 win=")); // the check at the match's end
 
-        const Run r = runSim({path});
+        const SimRun r = runSim(kSim, {path});
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.status, 0);
         const QList<QByteArray> trace = linesOf(r.out);
@@ -192,7 +160,7 @@ private slots:
     // where the runner ends; the players' keys meanwhile do nothing.
     void windowReplayEndsAsTheRunner()
     {
-        const Run r = runSim({QStringLiteral("--quiet"), kRecording});
+        const SimRun r = runSim(kSim, {QStringLiteral("--quiet"), kRecording});
         QCOMPARE(r.status, 0);
         auto w = runningMainWindow();
         Replay replay;
@@ -395,7 +363,7 @@ private slots:
             if (line.startsWith("tick"))
                 ticks += line == "tick" ? 1 : line.mid(5).toLongLong();
         QVERIFY(ticks >= 100);
-        const Run r = runSim({QStringLiteral("--quiet"), path});
+        const SimRun r = runSim(kSim, {QStringLiteral("--quiet"), path});
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.startsWith("tick=" + QByteArray::number(ticks) + ' '), r.out.constData());

@@ -5,57 +5,14 @@
 #include <QProcess>
 #include <QTest>
 
+#include "sim_process.h"
+
 namespace {
 
 const QString kSim = QStringLiteral(POYONPA_SIM_PATH);
 const QDir kGolden(QStringLiteral(GOLDEN_DIR));
 const QDir kRecordings(QStringLiteral(RECORDINGS_DIR));
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Runs the runner with `args`, feeding `input` on standard input.
-Run runSim(const QStringList &args, const QByteArray &input = {})
-{
-    QProcess p;
-    p.start(kSim, args);
-    Run r;
-    if (!p.waitForStarted()) {
-        r.err = "cannot start " + kSim.toUtf8();
-        return r;
-    }
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = "timed out";
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-
-QList<QByteArray> linesOf(const QByteArray &text)
-{
-    QList<QByteArray> lines = text.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 
 // Empty when the two traces agree; otherwise where and how they part.
 QString traceDifference(const QByteArray &actual, const QByteArray &expected)
@@ -134,7 +91,7 @@ void TestSim::golden()
     const QByteArray expected = readFile(kGolden.filePath(name + ".trace"));
     QVERIFY2(!expected.isEmpty(), qPrintable("no trace for " + name));
 
-    const Run r = runSim({script});
+    const SimRun r = runSim(kSim, {script});
     QCOMPARE(r.err, QByteArray());
     QCOMPARE(r.status, 0);
     const QString diff = traceDifference(r.out, expected);
@@ -148,7 +105,7 @@ void TestSim::scriptFromStandardInput()
     QVERIFY(!script.isEmpty());
 
     for (const QStringList &args : {QStringList{}, QStringList{QStringLiteral("-")}}) {
-        const Run r = runSim(args, script);
+        const SimRun r = runSim(kSim, args, script);
         QCOMPARE(r.status, 0);
         const QString diff = traceDifference(r.out, expected);
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
@@ -160,12 +117,12 @@ void TestSim::quietPrintsOnlyTheLastLine()
     const QList<QByteArray> full = linesOf(readFile(kGolden.filePath(QStringLiteral("two_player_match.trace"))));
     QVERIFY(full.size() > 1);
 
-    const Run r = runSim({QStringLiteral("--quiet"), kGolden.filePath(QStringLiteral("two_player_match.sim"))});
+    const SimRun r = runSim(kSim, {QStringLiteral("--quiet"), kGolden.filePath(QStringLiteral("two_player_match.sim"))});
     QCOMPARE(r.status, 0);
     QCOMPARE(linesOf(r.out), QList<QByteArray>{full.last()});
 
     // With no tick at all the last line is the one for tick 0.
-    const Run none = runSim({QStringLiteral("--quiet")}, "restart\n");
+    const SimRun none = runSim(kSim, {QStringLiteral("--quiet")}, "restart\n");
     QCOMPARE(none.status, 0);
     QCOMPARE(linesOf(none.out), QList<QByteArray>{full.first()});
 }
@@ -182,8 +139,8 @@ void TestSim::commentsAndBlankLinesAreIgnored()
                                  "\ttick   2  \n"
                                  "up 39\n"
                                  "tick";
-    const Run a = runSim({}, plain);
-    const Run b = runSim({}, decorated);
+    const SimRun a = runSim(kSim, {}, plain);
+    const SimRun b = runSim(kSim, {}, decorated);
     QCOMPARE(a.status, 0);
     QCOMPARE(b.status, 0);
     QCOMPARE(linesOf(a.out).size(), 4);
@@ -210,7 +167,7 @@ void TestSim::goodLine()
     QFETCH(QByteArray, script);
     QFETCH(QByteArray, field);
     QFETCH(QByteArray, value);
-    const Run r = runSim({}, script);
+    const SimRun r = runSim(kSim, {}, script);
     QCOMPARE(r.status, 0);
     QCOMPARE(r.err, QByteArray());
     const QList<QByteArray> out = linesOf(r.out);
@@ -266,7 +223,7 @@ void TestSim::badLine()
     QFETCH(int, printed);
 
     const QByteArray line = script.split('\n').at(badLine - 1);
-    const Run r = runSim({}, script);
+    const SimRun r = runSim(kSim, {}, script);
 
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains("line " + QByteArray::number(badLine)), r.err.constData());
@@ -280,7 +237,7 @@ void TestSim::badLine()
 
     // The same script cut before the bad line prints exactly that.
     const QByteArray before = script.split('\n').mid(0, badLine - 1).join('\n');
-    QCOMPARE(runSim({}, before).out, r.out);
+    QCOMPARE(runSim(kSim, {}, before).out, r.out);
 }
 
 void TestSim::unreadableScript_data()
@@ -293,7 +250,7 @@ void TestSim::unreadableScript_data()
 void TestSim::unreadableScript()
 {
     QFETCH(QString, path);
-    const Run r = runSim({path});
+    const SimRun r = runSim(kSim, {path});
     QCOMPARE(r.status, 2);
     QVERIFY(!r.err.isEmpty());
 }
@@ -306,7 +263,7 @@ void TestSim::check_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("complaint");
 
-    const QByteArray start = linesOf(runSim({QStringLiteral("--quiet")}, "").out).value(0);
+    const QByteArray start = linesOf(runSim(kSim, {QStringLiteral("--quiet")}, "").out).value(0);
     QTest::newRow("a whole trace line") << "check " + start + "\n" << 0 << QByteArray();
     QTest::newRow("some fields") << QByteArray("down 39\ntick 2\ncheck tick=2 vx1=3.4 pl=1\n") << 0 << QByteArray();
     QTest::newRow("a comment after it") << QByteArray("check tick=0 go=0 # start\n") << 0 << QByteArray();
@@ -328,7 +285,7 @@ void TestSim::check()
     QFETCH(int, status);
     QFETCH(QByteArray, complaint);
 
-    const Run r = runSim({QStringLiteral("--quiet")}, script);
+    const SimRun r = runSim(kSim, {QStringLiteral("--quiet")}, script);
     QCOMPARE(r.status, status);
     QVERIFY2(r.err.contains(complaint), r.err.constData());
     QCOMPARE(linesOf(r.err).size(), status == 0 ? 0 : 1);
@@ -349,7 +306,7 @@ void TestSim::recordingsReplay()
     const QByteArray recording = readFile(kRecordings.filePath(name));
     QVERIFY(recording.startsWith("# poyonpa recording format 1 game "));
     QVERIFY(recording.count("\ncheck tick=") >= 2);
-    const Run r = runSim({QStringLiteral("--quiet"), kRecordings.filePath(name)});
+    const SimRun r = runSim(kSim, {QStringLiteral("--quiet"), kRecordings.filePath(name)});
     QCOMPARE(r.err, QByteArray());
     QCOMPARE(r.status, 0);
 }
@@ -382,7 +339,7 @@ void TestSim::editedRecordingFailsItsCheck()
     const QByteArray tick = tickOfCheckAfter(lines, at);
     QVERIFY(!tick.isEmpty());
 
-    const Run r = runSim({QStringLiteral("--quiet")}, lines.join('\n') + '\n');
+    const SimRun r = runSim(kSim, {QStringLiteral("--quiet")}, lines.join('\n') + '\n');
     QCOMPARE(r.status, 3);
     QVERIFY2(r.err.contains("check failed at tick " + tick + ": " + field + " is "), r.err.constData());
 }
@@ -419,7 +376,7 @@ void TestSim::damagedRecordingIsRefused()
     case 5: file.insert(firstEnd + 1, QByteArray(70000, 'x') + '\n'); break;
     case 6: file.insert(firstEnd + 1, "tick 1000000001\n"); break;
     }
-    const Run r = runSim({QStringLiteral("--quiet")}, file);
+    const SimRun r = runSim(kSim, {QStringLiteral("--quiet")}, file);
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains(complaint), r.err.constData());
     QCOMPARE(linesOf(r.err).size(), 1);
