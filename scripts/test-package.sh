@@ -88,27 +88,28 @@ others=$(printf '%s\n' $brought | grep -vx "$pkg" || true)
 
 echo "== start"
 mkdir -m 700 "$work/runtime" "$work/config"
+# Starts the installed game with the arguments given, in a configuration
+# folder of its own, and ends it after that many seconds.
+run_briefly() { # seconds, then the arguments
+    local seconds=$1
+    shift
+    XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen /usr/games/$pkg "$@" 2>"$work/stderr" &
+    game=$!
+    sleep "$seconds"
+    kill -0 "$game" 2>/dev/null || { cat "$work/stderr" >&2; fail "/usr/games/$pkg $* ended within $seconds s"; }
+    kill "$game"
+    wait "$game" || true
+    game=
+}
 # Without a settings file the game writes none.
-XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen /usr/games/$pkg 2>"$work/stderr" &
-game=$!
-sleep 3
-kill -0 "$game" 2>/dev/null || { cat "$work/stderr" >&2; fail "/usr/games/$pkg ended within 3 s"; }
-kill "$game"
-wait "$game" || true
-game=
+run_briefly 3
 if [[ -s $work/stderr ]]; then
     cat "$work/stderr" >&2
     fail "/usr/games/$pkg wrote to its error output"
 fi
 [[ -z $(ls -A "$work/config") ]] || fail "/usr/games/$pkg wrote into the configuration folder: $(ls -A "$work/config")"
 echo "still running after 3 s, nothing on its error output, no file written"
-XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen /usr/games/$pkg --controls 2>"$work/stderr" &
-game=$!
-sleep 2
-kill -0 "$game" 2>/dev/null || { cat "$work/stderr" >&2; fail "/usr/games/$pkg --controls ended within 2 s"; }
-kill "$game"
-wait "$game" || true
-game=
+run_briefly 2 --controls
 [[ -z $(ls -A "$work/config") ]] || fail "the controls window wrote without OK"
 echo "controls window opens, writes nothing unasked"
 
