@@ -33,11 +33,11 @@ constexpr std::array<std::array<int, 4>, 4> kKeyPlans{{
 void startMatch(Match &match, std::size_t plan)
 {
     for (int code = 0; code <= kKeyCodeMax; ++code)
-        match.form_keyup(code, 0);
-    match.restart_Click();
+        match.keyUp(code);
+    match.restart();
     for (int code : kKeyPlans[plan % kKeyPlans.size()])
         if (code)
-            match.form_keydown(code, 0);
+            match.keyDown(code);
 }
 
 // Counts the hurt faces shown in the matches the benchmark plays: one for
@@ -56,15 +56,15 @@ void BM_Tick(benchmark::State &state)
 {
     NullView view;
     Match match(view);
-    match.Form_Load();
+    match.startUp();
     std::size_t plan = 0;
     startMatch(match, plan);
 
     std::uint64_t matches = 0;
     const std::uint64_t allocationsBefore = allocationCount();
     for (auto _ : state) {
-        match.timer1_timer();
-        if (match.gameover == 1) {
+        match.tick();
+        if (match.gameOver == 1) {
             // Only running-match ticks are timed.
             state.PauseTiming();
             startMatch(match, ++plan);
@@ -77,13 +77,13 @@ void BM_Tick(benchmark::State &state)
     // The same matches again, outside the timing, to show what the ticks did.
     EventCountingView counter;
     Match replay(counter);
-    replay.Form_Load();
+    replay.startUp();
     startMatch(replay, 0);
     const auto ticks = static_cast<std::uint64_t>(state.iterations());
     std::size_t replayPlan = 0;
     for (std::uint64_t t = 0; t < ticks; ++t) {
-        replay.timer1_timer();
-        if (replay.gameover == 1)
+        replay.tick();
+        if (replay.gameOver == 1)
             startMatch(replay, ++replayPlan);
     }
 

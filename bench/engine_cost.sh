@@ -31,7 +31,7 @@ fi
 valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \
     "$sim" --quiet "$work/held_keys.sim" >/dev/null 2>"$work/valgrind.log"
 callgrind_annotate --inclusive=yes "$work/cg.out" >"$work/annotated.txt"
-ir=$(grep -m1 'poyonpa::Match::timer1_timer()' "$work/annotated.txt" | awk '{gsub(",", "", $1); print $1}')
+ir=$(grep -m1 'poyonpa::Match::tick()' "$work/annotated.txt" | awk '{gsub(",", "", $1); print $1}')
 total=$(grep -m1 'PROGRAM TOTALS' "$work/annotated.txt" | awk '{gsub(",", "", $1); print $1}')
 ticks=100000
 awk -v ir="$ir" -v total="$total" -v ticks="$ticks" 'BEGIN {

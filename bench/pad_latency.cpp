@@ -8,8 +8,8 @@
 // Two cases: a match that is running (bodies moving, the tick timer awake)
 // and a match at rest (its timer asleep until the pad wakes it).
 #include "application.h"
-#include "form1.h"
-#include "form3.h"
+#include "main_window.h"
+#include "splash.h"
 #include "gamepads.h"
 #include "virtual_pad.h"
 
@@ -75,10 +75,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     configureApplication();
 
-    auto window = std::make_unique<Form1>();
-    window->Form_Load();
+    auto window = std::make_unique<MainWindow>();
+    window->startUp();
     window->showCentred();
-    if (Form3 *splash = window->splash())
+    if (Splash *splash = window->splash())
         splash->close();
     QApplication::setActiveWindow(window.get());
     waitUntil([&] { return window->isActiveWindow(); });
@@ -101,13 +101,13 @@ int main(int argc, char **argv)
     // Called after each timer event that ran ticks: if the flag is set now,
     // those ticks pushed with it.
     window->tickClock().setTickObserver([&](qint64, int) {
-        if (movedAt >= 0 && latency < 0 && window->match().keyflag[kLeft] == 1)
+        if (movedAt >= 0 && latency < 0 && window->match().keyHeld[kLeft] == 1)
             latency = double(clock.nsecsElapsed() - movedAt) / 1e6;
     });
     auto measure = [&](bool atRest) {
         std::vector<double> ms;
         for (int n = 0; n < samples; ++n) {
-            window->restart_Click();
+            window->restart();
             if (atRest) {
                 waitUntil([&] { return window->tickClock().resting(); });
             } else {
@@ -122,7 +122,7 @@ int main(int argc, char **argv)
             waitUntil([&] { return latency >= 0; }, 1000);
             movedAt = -1;
             pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
-            waitUntil([&] { return window->match().keyflag[kLeft] == 0; });
+            waitUntil([&] { return window->match().keyHeld[kLeft] == 0; });
             if (latency >= 0)
                 ms.push_back(latency);
         }

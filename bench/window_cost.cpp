@@ -10,8 +10,8 @@
 // and S seconds of play, keys held through Qt's event system. With
 // XSERVER_PID set it also reads that process's CPU time.
 #include "application.h"
-#include "form1.h"
-#include "form3.h"
+#include "main_window.h"
+#include "splash.h"
 #include "plain_window.h"
 
 #include <QAction>
@@ -187,12 +187,12 @@ int runChild(int argc, char **argv, bool game, qint64 processStartNs, double sec
     Phase idle, play;
     Phase *phase = &idle;
 
-    std::unique_ptr<poyonpa::Form1> form1;
+    std::unique_ptr<poyonpa::MainWindow> window;
     std::unique_ptr<PlainWindow> plain;
     if (game) {
-        form1 = poyonpa::startWindows();
-        form1->tickClock().setTickObserver([&](qint64 nowNs, int ticks) { phase->record(nowNs, ticks); });
-        idle.rested = play.rested = [&] { return form1->tickClock().ticksRested(); };
+        window = poyonpa::startWindows();
+        window->tickClock().setTickObserver([&](qint64 nowNs, int ticks) { phase->record(nowNs, ticks); });
+        idle.rested = play.rested = [&] { return window->tickClock().ticksRested(); };
     } else {
         plain = std::make_unique<PlainWindow>();
         plain->onStep = [&](qint64 nowNs) { phase->record(nowNs, 1); };
@@ -203,14 +203,14 @@ int runChild(int argc, char **argv, bool game, qint64 processStartNs, double sec
     int plan = 0;
     // A new plan every 0.6 s; a match that ended starts again.
     auto nextKeys = [&] {
-        QWidget *client = form1->client();
+        QWidget *client = window->client();
         for (Qt::Key key : kPlans[(plan + 3) % 4])
             postKey(client, QEvent::KeyRelease, key);
         for (Qt::Key key : kPlans[plan % 4])
             postKey(client, QEvent::KeyPress, key);
         ++plan;
-        if (form1->match().gameover == 1)
-            form1->action("restart")->trigger();
+        if (window->match().gameOver == 1)
+            window->action("restart")->trigger();
     };
     QTimer keys;
     QObject::connect(&keys, &QTimer::timeout, nextKeys);
@@ -228,7 +228,7 @@ int runChild(int argc, char **argv, bool game, qint64 processStartNs, double sec
                 idle.end();
                 phase = &play;
                 if (game) {
-                    form1->action("restart")->trigger();
+                    window->action("restart")->trigger();
                     keys.start(600);
                     nextKeys();
                 } else {

@@ -15,16 +15,16 @@ void Match::computerSteering(float arenaWidth, float arenaHeight)
 {
     // The computer waits for the human's first key press.
     const int g = playing == 1 ? 1 : 0;
-    const double thrust = kasoku[0] - CompKasokuMinus;
+    const double thrust = keyThrust[0] - computerThrustCut;
     vx[0] = vx[0] + sign(x[1] - x[0]) * thrust * g;
     vy[0] = vy[0] + sign(y[1] - y[0]) * thrust * g;
 
     // The look-ahead checks the far edges W and H, not W - 32 and H - 32
     // where the body really bounces: the computer brakes late, on purpose.
-    const double p = x[0] + CompButukari * vx[0];
+    const double p = x[0] + computerLookAhead * vx[0];
     if (p > arenaWidth || p < 0)
         vx[0] = vx[0] - sign(vx[0]);
-    const double q = y[0] + CompButukari * vy[0];
+    const double q = y[0] + computerLookAhead * vy[0];
     if (q > arenaHeight || q < 0)
         vy[0] = vy[0] - sign(vy[0]);
 }

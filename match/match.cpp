@@ -60,14 +60,14 @@ float toSingleChecked(double value)
     return static_cast<float>(value); // in range, or NaN: defined
 }
 
-void Match::Form_Load()
+void Match::startUp()
 {
-    urawaza = 0;
-    CompButukari = 10;
-    CompKasokuMinus = 0.7;
-    plyr = 2;
-    Cplevel = 1;
-    saisho();
+    secretFaces = 0;
+    computerLookAhead = 10;
+    computerThrustCut = 0.7;
+    players = 2;
+    computerLevel = 1;
+    reset();
 }
 
 void Match::putFaceOnPlayer1(int fromSlot)
@@ -77,19 +77,19 @@ void Match::putFaceOnPlayer1(int fromSlot)
     showsNormalFace_[0] = true;
 }
 
-void Match::saisho()
+void Match::reset()
 {
-    if (plyr == 1 && urawaza == 1)
-        putFaceOnPlayer1(kComputerFaceSlot + static_cast<int>(Cplevel));
+    if (players == 1 && secretFaces == 1)
+        putFaceOnPlayer1(kComputerFaceSlot + static_cast<int>(computerLevel));
     else
         putFaceOnPlayer1(kStandardFaceSlot);
-    powermax = 1000;
-    gameover = 0;
+    fullPower = 1000;
+    gameOver = 0;
     playing = 0;
     view_.setBannerVisible(false);
     view_.setTimerInterval(10);
-    kasoku[0] = 1.7;
-    kasoku[1] = 1.7;
+    keyThrust[0] = 1.7;
+    keyThrust[1] = 1.7;
     x[0] = 0;
     y[0] = 0;
     oldx[0] = 1;
@@ -98,18 +98,18 @@ void Match::saisho()
     y[1] = static_cast<double>(view_.boxHeight(Box::Arena)) - 40.0;
     oldx[1] = x[1] + 1;
     oldy[1] = y[1] + 1;
-    for (i = 0; i <= 1; ++i) {
-        vx[i] = 0;
-        vy[i] = 0;
-        power[i] = powermax;
-        view_.setSlotStretch(i, false);
+    for (loopIndex = 0; loopIndex <= 1; ++loopIndex) {
+        vx[loopIndex] = 0;
+        vy[loopIndex] = 0;
+        power[loopIndex] = fullPower;
+        view_.setSlotStretch(loopIndex, false);
     }
-    haikei();
+    drawArena();
     drawnPower_ = {kNotDrawn, kNotDrawn};
-    hyouji();
+    showBodiesAndBars();
 }
 
-void Match::haikei()
+void Match::drawArena()
 {
     view_.fillBox(Box::Arena, 0, 0, view_.boxWidth(Box::Arena), view_.boxHeight(Box::Arena), kArenaPink);
     const double w2 = view_.boxWidth(Box::Arena) / 2.0;
@@ -119,18 +119,18 @@ void Match::haikei()
     view_.circle(Box::Arena, static_cast<float>(cx), static_cast<float>(cy), 100, kArenaLine);
 }
 
-void Match::timer1_timer()
+void Match::tick()
 {
-    if (gameover == 1) {
-        itai(static_cast<std::int16_t>(1 - winner));
+    if (gameOver == 1) {
+        showHurtFace(static_cast<std::int16_t>(1 - winner));
         return;
     }
     // Nothing in a tick can resize the arena, so its size is read once, for
     // the computer's look-ahead and the walls.
     const float W = view_.boxWidth(Box::Arena);
     const float H = view_.boxHeight(Box::Arena);
-    keying(W, H);
-    shouhai();
+    applyThrust(W, H);
+    checkResult();
     // The right and bottom lines are single precision: the bottom test even
     // compares in single precision, so a body a hair past the line does not
     // bounce yet.
@@ -138,12 +138,12 @@ void Match::timer1_timer()
     const float bottomTest = static_cast<float>(H - 32.0f);
     const double bottomLine = static_cast<double>(H) - 32.0;
     // Once the match is over the bodies add their speed times zero.
-    const bool over = gameover != 0;
-    // i keeps the game's values at every call out of the tick; the body works
+    const bool over = gameOver != 0;
+    // loopIndex keeps the game's values at every call out of the tick; the body works
     // on a copy that no call can change, so the loop can unroll.
     POYONPA_UNROLL_BODIES
     for (std::int16_t n = 0; n <= 1; ++n) {
-        i = n;
+        loopIndex = n;
         oldx[n] = x[n];
         oldy[n] = y[n];
         // The body's values stay in hand through the move and the four wall
@@ -189,54 +189,54 @@ void Match::timer1_timer()
         vy[n] = bvy;
         power[n] = bpower;
         for (; hurts > 0; --hurts)
-            itai(n);
+            showHurtFace(n);
     }
-    hyouji(); // sets i afresh
-    atari();
+    showBodiesAndBars(); // sets loopIndex afresh
+    collide();
 }
 
-void Match::form_keydown(int code, int /*shift*/)
+void Match::keyDown(int code)
 {
     // A code the table has no entry for (no keyboard sends one) changes no
     // flag; the press still counts as a press.
     if (code >= 0 && code <= kKeyCodeMax)
-        keyflag[static_cast<std::size_t>(code)] = 1;
+        keyHeld[static_cast<std::size_t>(code)] = 1;
     playing = 1;
 }
 
-void Match::form_keyup(int code, int /*shift*/)
+void Match::keyUp(int code)
 {
     if (code >= 0 && code <= kKeyCodeMax)
-        keyflag[static_cast<std::size_t>(code)] = 0;
+        keyHeld[static_cast<std::size_t>(code)] = 0;
 }
 
-inline void Match::keying(float arenaWidth, float arenaHeight)
+inline void Match::applyThrust(float arenaWidth, float arenaHeight)
 {
-    vx[1] = vx[1] + static_cast<double>(keyflag[vk::Right] - keyflag[vk::Left]) * kasoku[1];
-    vy[1] = vy[1] + static_cast<double>(keyflag[vk::Down] - keyflag[vk::Up]) * kasoku[1];
-    if (plyr == 2) {
-        vx[0] = vx[0] + static_cast<double>(keyflag[vk::D] - keyflag[vk::A]) * kasoku[0];
-        vy[0] = vy[0] + static_cast<double>(keyflag[vk::S] - keyflag[vk::W]) * kasoku[0];
+    vx[1] = vx[1] + static_cast<double>(keyHeld[vk::Right] - keyHeld[vk::Left]) * keyThrust[1];
+    vy[1] = vy[1] + static_cast<double>(keyHeld[vk::Down] - keyHeld[vk::Up]) * keyThrust[1];
+    if (players == 2) {
+        vx[0] = vx[0] + static_cast<double>(keyHeld[vk::D] - keyHeld[vk::A]) * keyThrust[0];
+        vy[0] = vy[0] + static_cast<double>(keyHeld[vk::S] - keyHeld[vk::W]) * keyThrust[0];
         return;
     }
     computerSteering(arenaWidth, arenaHeight);
 }
 
-inline void Match::shouhai()
+inline void Match::checkResult()
 {
-    // The tick calls this only while gameover is not 1, so with both powers
+    // The tick calls this only while gameOver is not 1, so with both powers
     // left there is nothing to end.
     if (!(power[0] <= 0) && !(power[1] <= 0))
         return;
     if (power[0] <= 0) {
         winner = 1;
-        gameover = 1;
+        gameOver = 1;
     }
     if (power[1] <= 0) {
         winner = 0;
-        gameover = 1;
+        gameOver = 1;
     }
-    if (gameover == 1) {
+    if (gameOver == 1) {
         view_.setSlotStretch(winner, true);
         view_.setBannerVisible(true);
         playing = 0;
@@ -247,20 +247,20 @@ inline void Match::shouhai()
     }
 }
 
-inline void Match::itai(std::int16_t n)
+inline void Match::showHurtFace(std::int16_t n)
 {
     // The computer's body never winces.
-    if (plyr == 2 || (plyr == 1 && n == 1)) {
+    if (players == 2 || (players == 1 && n == 1)) {
         view_.copyPicture(n + 4, n);
         showsNormalFace_[static_cast<std::size_t>(n)] = false;
     }
 }
 
-void Match::hyouji()
+void Match::showBodiesAndBars()
 {
     POYONPA_UNROLL_BODIES
     for (std::int16_t n = 0; n <= 1; ++n) {
-        i = n;
+        loopIndex = n;
         if (y[n] != oldy[n])
             view_.setSlotTop(n, toSingle(y[n]));
         if (x[n] != oldx[n])
@@ -273,23 +273,23 @@ void Match::hyouji()
         const Box bar = powerBar(n);
         const double w = view_.boxWidth(bar);
         const float h = view_.boxHeight(bar);
-        const float len = toSingle(power[n] * w / powermax);
+        const float len = toSingle(power[n] * w / fullPower);
         constexpr Rgb green = rgb(0, 255, 0), black = rgb(0, 0, 0);
         view_.fillBox(bar, 0, 0, len, h, green);
         view_.fillBox(bar, len, 0, view_.boxWidth(bar), h, black);
     }
-    i = 2;
+    loopIndex = 2;
 }
 
-void Match::atari()
+void Match::collide()
 {
     if (!(std::fabs(x[0] - x[1]) < 32 && std::fabs(y[0] - y[1]) < 32))
         return;
-    for (i = 0; i <= 1; ++i) {
-        power[1 - i] = power[1 - i] - std::sqrt(vx[i] * vx[i] + vy[i] * vy[i]);
-        x[i] = x[i] + vx[1 - i];
-        y[i] = y[i] + vy[1 - i];
-        itai(i);
+    for (loopIndex = 0; loopIndex <= 1; ++loopIndex) {
+        power[1 - loopIndex] = power[1 - loopIndex] - std::sqrt(vx[loopIndex] * vx[loopIndex] + vy[loopIndex] * vy[loopIndex]);
+        x[loopIndex] = x[loopIndex] + vx[1 - loopIndex];
+        y[loopIndex] = y[loopIndex] + vy[1 - loopIndex];
+        showHurtFace(loopIndex);
     }
     // Body 1 gets body 0's vertical speed through a 16-bit integer, so it
     // comes back whole-numbered. Kept: it is part of how a hit feels.
@@ -301,54 +301,54 @@ void Match::atari()
     vy[1] = tempVy;
 }
 
-void Match::restart_Click() { saisho(); }
+void Match::restart() { reset(); }
 
-void Match::vscp_Click()
+void Match::playAgainstComputer()
 {
-    plyr = 1;
-    saisho();
+    players = 1;
+    reset();
 }
 
-void Match::vsman_Click()
+void Match::playTwoPlayers()
 {
-    plyr = 2;
-    saisho();
+    players = 2;
+    reset();
 }
 
-bool Match::tuyosa_Click() const { return playing != 1; }
+bool Match::levelDialogMayOpen() const { return playing != 1; }
 
 bool Match::chooseLevel(int selected)
 {
-    if (!tuyosa_Click())
+    if (!levelDialogMayOpen())
         return false;
-    Command1_Click(selected);
+    confirmLevel(selected);
     return true;
 }
 
-void Match::Command1_Click(int selected)
+void Match::confirmLevel(int selected)
 {
     for (int j = 0; j <= 2; ++j)
         if (selected == j)
-            Cplevel = static_cast<std::int16_t>(j);
-    const double level = Cplevel;
+            computerLevel = static_cast<std::int16_t>(j);
+    const double level = computerLevel;
     if (level == 0) {
-        CompButukari = 30;
-        CompKasokuMinus = 1.2;
+        computerLookAhead = 30;
+        computerThrustCut = 1.2;
     } else if (level == 1) {
-        CompButukari = 10;
-        CompKasokuMinus = 0.7;
+        computerLookAhead = 10;
+        computerThrustCut = 0.7;
     } else if (level == 2) {
-        CompButukari = 18;
-        CompKasokuMinus = 0;
+        computerLookAhead = 18;
+        computerThrustCut = 0;
     }
-    if (plyr == 1 && urawaza == 1)
-        putFaceOnPlayer1(kComputerFaceSlot + static_cast<int>(Cplevel));
+    if (players == 1 && secretFaces == 1)
+        putFaceOnPlayer1(kComputerFaceSlot + static_cast<int>(computerLevel));
 }
 
-void Match::Image1_DblClick(int index)
+void Match::doubleClickSlot(int index)
 {
     if (index == 2)
-        urawaza = 1 - urawaza;
+        secretFaces = 1 - secretFaces;
 }
 
 } // namespace poyonpa

@@ -1,10 +1,10 @@
 // The match: its state and every routine that runs on it. Plain C++, no
 // toolkit; it reaches the screen only through View.
 //
-// The state keeps the game's own names (romanised Japanese): plyr = play mode,
-// Cplevel = computer level, CompButukari = the computer's look-ahead,
-// CompKasokuMinus = what is taken off the computer's thrust, urawaza = secret
-// faces, kasoku = thrust, power, gameover, playing, winner.
+// The state keeps the game's own names (romanised Japanese): players = play mode,
+// computerLevel = computer level, computerLookAhead = the computer's look-ahead,
+// computerThrustCut = what is taken off the computer's thrust, secretFaces = secret
+// faces, keyThrust = thrust, power, gameOver, playing, winner.
 //
 // Numbers that the game stores as "whatever was assigned last" (integer or
 // floating) are doubles here: every sum on them is taken in double precision,
@@ -40,54 +40,54 @@ public:
     explicit Match(View &view) : view_(view) {}
 
     // Public settings, read and written by the level dialog too.
-    std::int16_t plyr = 0;       // 1: against the computer (body 0), 2: two players
-    double CompButukari = 0;     // look-ahead, in ticks, before walls
-    double CompKasokuMinus = 0;  // taken off the computer's thrust
-    double Cplevel = 0;          // computer level 0..2
-    double urawaza = 0;          // secret computer faces: 1 on, 0 off
+    std::int16_t players = 0;       // 1: against the computer (body 0), 2: two players
+    double computerLookAhead = 0;     // look-ahead, in ticks, before walls
+    double computerThrustCut = 0;  // taken off the computer's thrust
+    double computerLevel = 0;          // computer level 0..2
+    double secretFaces = 0;          // secret computer faces: 1 on, 0 off
 
     std::array<double, kBodySlots> x{}, y{}, oldx{}, oldy{}, vx{}, vy{};
-    std::int16_t i = 0; // loop index shared by saisho, timer1_timer, hyouji, atari
-    std::array<std::int16_t, kKeyCodeMax + 1> keyflag{};
+    std::int16_t loopIndex = 0; // loop index shared by reset, tick, showBodiesAndBars, collide
+    std::array<std::int16_t, kKeyCodeMax + 1> keyHeld{};
     std::array<double, kBodySlots> power{};
-    std::int16_t powermax = 0;
-    std::array<double, kBodySlots> kasoku{};
-    double gameover = 0;
+    std::int16_t fullPower = 0;
+    std::array<double, kBodySlots> keyThrust{};
+    double gameOver = 0;
     std::int16_t playing = 0;
     std::int16_t winner = 0;
 
     // Start-up defaults: two players, level 1, then the first reset. Hiding the
     // main window and showing the splash is the windows' business.
-    void Form_Load();
+    void startUp();
 
-    void saisho();        // reset the match
-    void timer1_timer();  // one tick
+    void reset();        // reset the match
+    void tick();  // one tick
 
-    void form_keydown(int code, int shift);
-    void form_keyup(int code, int shift);
+    void keyDown(int code);
+    void keyUp(int code);
 
-    void restart_Click();
-    void vscp_Click();
-    void vsman_Click();
+    void restart();
+    void playAgainstComputer();
+    void playTwoPlayers();
     // True when the level dialog may open (no key pressed since the last reset
     // or match end); the caller shows it.
-    bool tuyosa_Click() const;
+    bool levelDialogMayOpen() const;
     // The level dialog's OK with option `selected` chosen (-1: none).
-    void Command1_Click(int selected);
+    void confirmLevel(int selected);
     // The level menu item followed at once by OK with `selected`: refused
     // (false, nothing changed) while a match is being played, as the menu
-    // item is. A dialog opened earlier still takes OK through Command1_Click.
+    // item is. A dialog opened earlier still takes OK through confirmLevel.
     bool chooseLevel(int selected);
-    void Image1_DblClick(int index);
+    void doubleClickSlot(int index);
 
 private:
-    void haikei();
-    void keying(float arenaWidth, float arenaHeight);
+    void drawArena();
+    void applyThrust(float arenaWidth, float arenaHeight);
     void computerSteering(float arenaWidth, float arenaHeight);
-    void shouhai();
-    void itai(std::int16_t n);
-    void hyouji();
-    void atari();
+    void checkResult();
+    void showHurtFace(std::int16_t n);
+    void showBodiesAndBars();
+    void collide();
     void putFaceOnPlayer1(int fromSlot);
 
     View &view_;

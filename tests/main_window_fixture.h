@@ -2,20 +2,20 @@
 // tick stopped, so that a test runs the ticks itself.
 #pragma once
 
-#include "form1.h"
-#include "form3.h"
+#include "main_window.h"
+#include "splash.h"
 
 #include <memory>
 
 namespace poyonpa::testing {
 
-inline std::unique_ptr<Form1> loadedMainWindow()
+inline std::unique_ptr<MainWindow> loadedMainWindow()
 {
-    auto window = std::make_unique<Form1>();
-    window->Form_Load();
+    auto window = std::make_unique<MainWindow>();
+    window->startUp();
     window->setTimerInterval(0);
     window->showCentred();
-    if (Form3 *splash = window->splash())
+    if (Splash *splash = window->splash())
         splash->close();
     return window;
 }
@@ -23,9 +23,9 @@ inline std::unique_ptr<Form1> loadedMainWindow()
 // For test classes: `loaded()` gives a fresh window, kept until the next one.
 class MainWindowFixture {
 protected:
-    std::unique_ptr<Form1> window;
+    std::unique_ptr<MainWindow> window;
 
-    Form1 &loaded()
+    MainWindow &loaded()
     {
         window = loadedMainWindow();
         return *window;

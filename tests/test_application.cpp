@@ -1,7 +1,7 @@
 // What the whole program shares: the platform it asks for, and the name and
 // icon every window carries.
 #include "application.h"
-#include "form1.h"
+#include "main_window.h"
 #include "main_window_fixture.h"
 
 #include <QApplication>
@@ -45,7 +45,7 @@ private slots:
     // application's name appended.
     void applicationIdentity()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         const QIcon icon = QApplication::windowIcon();
         QVERIFY(!icon.isNull());
         QCOMPARE(icon.actualSize(QSize(32, 32)), QSize(32, 32));

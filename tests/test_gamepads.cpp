@@ -1,7 +1,7 @@
 // Gamepads press the players' keys in the real main window, through SDL's
 // virtual pads: no hardware needed.
 #include "application.h"
-#include "form1.h"
+#include "main_window.h"
 #include "gamepads.h"
 #include "main_window_fixture.h"
 #include "virtual_pad.h"
@@ -30,19 +30,19 @@ class TestGamepads : public QObject, private testing::MainWindowFixture {
 
     std::unique_ptr<Gamepads> pads;
 
-    int flag(int code) const { return window->match().keyflag[std::size_t(code)]; }
+    int flag(int code) const { return window->match().keyHeld[std::size_t(code)]; }
     int heldCount() const
     {
         int n = 0;
-        for (auto f : window->match().keyflag)
+        for (auto f : window->match().keyHeld)
             n += f;
         return n;
     }
 
     // The main window, active, with pads read from SDL.
-    Form1 &start(std::array<int, 2> padForBody = kFirstPadIsPlayer2)
+    MainWindow &start(std::array<int, 2> padForBody = kFirstPadIsPlayer2)
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QApplication::setActiveWindow(&w);
         [&] { QTRY_VERIFY(w.isActiveWindow()); }();
         pads = std::make_unique<Gamepads>(w, padForBody);
@@ -122,7 +122,7 @@ private slots:
         QFETCH(int, axis);
         QFETCH(int, value);
         QFETCH(int, code);
-        Form1 &w = start();
+        MainWindow &w = start();
         VirtualPad pad;
         QVERIFY(pad.plugged());
         pads->poll();
@@ -206,7 +206,7 @@ private slots:
     // it held; the other pad then becomes the first.
     void plugAndUnplugDuringAMatch()
     {
-        Form1 &w = start();
+        MainWindow &w = start();
         w.setTimerInterval(10);
         QTest::qWait(30);
         auto early = std::make_unique<VirtualPad>();
@@ -238,7 +238,7 @@ private slots:
     // let go; back in it, a direction still held is pressed again.
     void focusLossLetsGo()
     {
-        Form1 &w = start();
+        MainWindow &w = start();
         VirtualPad pad;
         pads->poll();
         pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
@@ -249,7 +249,7 @@ private slots:
         other.show();
         QApplication::setActiveWindow(&other);
         QTRY_VERIFY(!w.isActiveWindow());
-        w.restart_Click(); // playing back to 0
+        w.restart(); // playing back to 0
         pads->poll();
         QCOMPARE(flag(kRight), 0);
         pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
@@ -266,7 +266,7 @@ private slots:
 
     void openMenuTakesThePads()
     {
-        Form1 &w = start();
+        MainWindow &w = start();
         VirtualPad pad;
         pads->poll();
         QMenu *game = w.menuBar()->actions().first()->menu();
@@ -285,7 +285,7 @@ private slots:
     // on the pads' own timer.
     void padWakesAMatchAtRest()
     {
-        Form1 &w = start();
+        MainWindow &w = start();
         VirtualPad pad;
         w.setTimerInterval(10);
         QTRY_VERIFY(w.tickClock().resting());
@@ -299,16 +299,16 @@ private slots:
     // both players push towards the other until one runs out of power.
     void twoPadsPlayAMatchToItsEnd()
     {
-        Form1 &w = start();
+        MainWindow &w = start();
         VirtualPad player2, player1;
         w.setTimerInterval(10);
         QTRY_COMPARE(pads->padsPlugged(), 2);
-        QCOMPARE(w.match().plyr, 2);
+        QCOMPARE(w.match().players, 2);
         player1.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
         player1.axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
         player2.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
         player2.axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
-        QTRY_VERIFY_WITH_TIMEOUT(w.match().gameover == 1, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.match().gameOver == 1, 60000);
         QVERIFY(w.banner()->isVisible());
         QVERIFY(w.match().power[0] <= 0 || w.match().power[1] <= 0);
         const long long ticksAtEnd = w.tickClock().ticksRun();
@@ -319,8 +319,8 @@ private slots:
         player2.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
         player2.axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
         QTRY_COMPARE(heldCount(), 0);
-        w.restart_Click();
-        QCOMPARE(w.match().gameover, 0.0);
+        w.restart();
+        QCOMPARE(w.match().gameOver, 0.0);
         player2.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
         QTRY_COMPARE(int(w.match().playing), 1);
         QTRY_VERIFY(w.match().vy[1] < 0);

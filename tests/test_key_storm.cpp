@@ -4,7 +4,7 @@
 // The match's key table must follow the keyboard all along and be empty
 // once every key is let go.
 #include "application.h"
-#include "form1.h"
+#include "main_window.h"
 #include "keymap.h"
 #include "main_window_fixture.h"
 
@@ -57,7 +57,7 @@ private:
     QString tableMismatch() const
     {
         for (Qt::Key key : kKeys) {
-            const int flag = window->match().keyflag[std::size_t(codeOf(key))];
+            const int flag = window->match().keyHeld[std::size_t(codeOf(key))];
             if (flag != int(held_.count(key)))
                 return QStringLiteral("key %1 (code %2) has flag %3 after %4 events")
                     .arg(int(key))
@@ -94,7 +94,7 @@ private:
         ++focusLosses_;
         lossesWithKeysHeld_ += !heldAtLoss.empty();
         for (Qt::Key key : heldAtLoss)
-            QVERIFY2(window->match().keyflag[std::size_t(codeOf(key))] == 0,
+            QVERIFY2(window->match().keyHeld[std::size_t(codeOf(key))] == 0,
                      qPrintable(QStringLiteral("key %1 still held after focus loss %2").arg(int(key)).arg(focusLosses_)));
         held_.clear();
     }
@@ -110,7 +110,7 @@ private:
     void sideWindowInterlude()
     {
         const std::set<Qt::Key> heldAtLoss = held_;
-        window->action(pick(2) ? "rule" : "version")->trigger();
+        window->action(pick(2) ? "rules" : "about")->trigger();
         QWidget *side = QApplication::activeWindow();
         QTRY_VERIFY((side = QApplication::activeWindow()) && side != window.get());
         expectAllLetGoAtFocusLoss(heldAtLoss);
@@ -174,7 +174,7 @@ private slots:
             case 1: menuInterlude(); break;
             case 2: focusLostAndRegained(elsewhere); break;
             case 3:
-                if (window->match().gameover == 1)
+                if (window->match().gameOver == 1)
                     window->action("restart")->trigger();
                 break;
             default: break;
@@ -184,7 +184,7 @@ private slots:
             const QString mismatch = tableMismatch();
             QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
             for (int t = pick(4); t > 0; --t, ++ticks_)
-                window->match().timer1_timer();
+                window->match().tick();
         }
 
         // Every key let go on the main window: nothing at all stays held.
@@ -192,7 +192,7 @@ private slots:
             send(window->client(), QEvent::KeyRelease, key);
             held_.erase(key);
         }
-        const auto &table = window->match().keyflag;
+        const auto &table = window->match().keyHeld;
         for (std::size_t code = 0; code < table.size(); ++code)
             QVERIFY2(table[code] == 0, qPrintable(QStringLiteral("code %1 still held").arg(code)));
 

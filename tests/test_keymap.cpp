@@ -1,6 +1,6 @@
 // Qt's keys to the Windows virtual-key codes the match is played with.
 #include "application.h"
-#include "form1.h"
+#include "main_window.h"
 #include "keymap.h"
 #include "main_window_fixture.h"
 
@@ -281,21 +281,21 @@ private slots:
     void rebindingPlaysThroughTheMainWindow()
     {
         setPlayerKeys(kIjkl);
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QTest::keyPress(w.client(), Qt::Key_K);
-        QCOMPARE(int(w.match().keyflag[83]), 1);
-        w.match().timer1_timer();
+        QCOMPARE(int(w.match().keyHeld[83]), 1);
+        w.match().tick();
         QVERIFY(w.match().vy[0] > 0);
         QTest::keyRelease(w.client(), Qt::Key_K);
-        QCOMPARE(int(w.match().keyflag[83]), 0);
+        QCOMPARE(int(w.match().keyHeld[83]), 0);
 
-        w.restart_Click();
+        w.restart();
         QCOMPARE(int(w.match().playing), 0);
         QTest::keyPress(w.client(), Qt::Key_S);
         QCOMPARE(int(w.match().playing), 1);
-        QCOMPARE(int(w.match().keyflag[83]), 0);
+        QCOMPARE(int(w.match().keyHeld[83]), 0);
         const double vy = w.match().vy[0];
-        w.match().timer1_timer();
+        w.match().tick();
         QCOMPARE(w.match().vy[0], vy);
     }
 };

@@ -148,7 +148,7 @@ struct Game {
 
     Game()
     {
-        match.Form_Load();
+        match.startUp();
         view.calls.clear();
     }
 
@@ -170,7 +170,7 @@ struct Game {
     void tick()
     {
         view.calls.clear();
-        match.timer1_timer();
+        match.tick();
     }
     QString face(int slot) const
     {
@@ -256,18 +256,18 @@ void TestMatch::startUpDefaults()
     RecordingView view;
     Match match(view);
     QCOMPARE(view.screen.timerInterval, 0); // no tick before the first reset
-    match.Form_Load();
+    match.startUp();
 
-    QCOMPARE(match.plyr, 2);
-    QCOMPARE_EXACT(match.Cplevel, 1.0);
-    QCOMPARE_EXACT(match.CompButukari, 10.0);
-    QCOMPARE_EXACT(match.CompKasokuMinus, 0.7);
-    QCOMPARE_EXACT(match.urawaza, 0.0);
-    QCOMPARE(match.powermax, 1000);
-    QCOMPARE_EXACT(match.gameover, 0.0);
+    QCOMPARE(match.players, 2);
+    QCOMPARE_EXACT(match.computerLevel, 1.0);
+    QCOMPARE_EXACT(match.computerLookAhead, 10.0);
+    QCOMPARE_EXACT(match.computerThrustCut, 0.7);
+    QCOMPARE_EXACT(match.secretFaces, 0.0);
+    QCOMPARE(match.fullPower, 1000);
+    QCOMPARE_EXACT(match.gameOver, 0.0);
     QCOMPARE(match.playing, 0);
-    QCOMPARE_EXACT(match.kasoku[0], 1.7);
-    QCOMPARE_EXACT(match.kasoku[1], 1.7);
+    QCOMPARE_EXACT(match.keyThrust[0], 1.7);
+    QCOMPARE_EXACT(match.keyThrust[1], 1.7);
     QCOMPARE_EXACT(match.x[0], 0.0);
     QCOMPARE_EXACT(match.y[0], 0.0);
     QCOMPARE_EXACT(match.oldx[0], 1.0);
@@ -291,8 +291,8 @@ void TestMatch::startUpDefaults()
 
 void TestMatch::resetFaceChoice_data()
 {
-    QTest::addColumn<int>("plyr");
-    QTest::addColumn<double>("urawaza");
+    QTest::addColumn<int>("players");
+    QTest::addColumn<double>("secretFaces");
     QTest::addColumn<double>("level");
     QTest::addColumn<QString>("face");
 
@@ -306,16 +306,16 @@ void TestMatch::resetFaceChoice_data()
 
 void TestMatch::resetFaceChoice()
 {
-    QFETCH(int, plyr);
-    QFETCH(double, urawaza);
+    QFETCH(int, players);
+    QFETCH(double, secretFaces);
     QFETCH(double, level);
     QFETCH(QString, face);
 
     Game g;
-    g.match.plyr = static_cast<std::int16_t>(plyr);
-    g.match.urawaza = urawaza;
-    g.match.Cplevel = level;
-    g.match.restart_Click();
+    g.match.players = static_cast<std::int16_t>(players);
+    g.match.secretFaces = secretFaces;
+    g.match.computerLevel = level;
+    g.match.restart();
 
     QCOMPARE(g.face(0), face);
     QCOMPARE(g.face(2), face);
@@ -325,7 +325,7 @@ void TestMatch::resetFaceChoice()
 void TestMatch::resetDrawsArenaThenPlacesBodiesAndFillsBars()
 {
     Game g;
-    g.match.saisho();
+    g.match.reset();
 
     const Rgb pink = rgb(180, 150, 150);
     const Rgb line = rgb(200, 30, 0);
@@ -376,7 +376,7 @@ void TestMatch::resetFollowsArenaSize()
     Game g;
     g.view.screen.arenaWidth = width;
     g.view.screen.arenaHeight = height;
-    g.match.restart_Click();
+    g.match.restart();
 
     QCOMPARE_EXACT(g.match.x[1], x1);
     QCOMPARE_EXACT(g.match.y[1], y1);
@@ -392,20 +392,20 @@ void TestMatch::resetFollowsArenaSize()
 void TestMatch::resetKeepsKeysAndSettings()
 {
     Game g;
-    g.match.form_keydown(vk::Right, 0);
-    g.match.Command1_Click(0);
-    g.match.Image1_DblClick(2);
+    g.match.keyDown(vk::Right);
+    g.match.confirmLevel(0);
+    g.match.doubleClickSlot(2);
     g.match.power[1] = 0;
     g.tick(); // ends the match: winner 0
     QCOMPARE(g.match.winner, 0);
 
-    g.match.restart_Click();
-    QCOMPARE(g.match.keyflag[vk::Right], 1);
+    g.match.restart();
+    QCOMPARE(g.match.keyHeld[vk::Right], 1);
     QCOMPARE(g.match.playing, 0);
     QCOMPARE(g.match.winner, 0);
-    QCOMPARE_EXACT(g.match.Cplevel, 0.0);
-    QCOMPARE_EXACT(g.match.CompButukari, 30.0);
-    QCOMPARE_EXACT(g.match.urawaza, 1.0);
+    QCOMPARE_EXACT(g.match.computerLevel, 0.0);
+    QCOMPARE_EXACT(g.match.computerLookAhead, 30.0);
+    QCOMPARE_EXACT(g.match.secretFaces, 1.0);
 
     // The held key pushes from the first tick of the new match.
     g.tick();
@@ -418,12 +418,12 @@ void TestMatch::restartAfterEndHidesBannerAndShrinksWinner()
     Game g;
     g.match.power[0] = 0;
     g.tick();
-    QCOMPARE_EXACT(g.match.gameover, 1.0);
+    QCOMPARE_EXACT(g.match.gameOver, 1.0);
     QVERIFY(g.view.screen.bannerVisible);
 
-    g.match.restart_Click();
+    g.match.restart();
     QVERIFY(!g.view.screen.bannerVisible);
-    QCOMPARE_EXACT(g.match.gameover, 0.0);
+    QCOMPARE_EXACT(g.match.gameOver, 0.0);
     const SlotState &winner = g.view.screen.faceSlots[1];
     QCOMPARE_EXACT(winner.width, 32.0f);
     QCOMPARE_EXACT(winner.height, 32.0f);
@@ -437,7 +437,7 @@ void TestMatch::restartAfterEndHidesBannerAndShrinksWinner()
 void TestMatch::keyThrust_data()
 {
     QTest::addColumn<QList<int>>("keys");
-    QTest::addColumn<int>("plyr");
+    QTest::addColumn<int>("players");
     QTest::addColumn<double>("vx0");
     QTest::addColumn<double>("vy0");
     QTest::addColumn<double>("vx1");
@@ -465,20 +465,20 @@ void TestMatch::keyThrust_data()
 void TestMatch::keyThrust()
 {
     QFETCH(QList<int>, keys);
-    QFETCH(int, plyr);
+    QFETCH(int, players);
     QFETCH(double, vx0);
     QFETCH(double, vy0);
     QFETCH(double, vx1);
     QFETCH(double, vy1);
 
     Game g;
-    g.match.plyr = static_cast<std::int16_t>(plyr);
+    g.match.players = static_cast<std::int16_t>(players);
     // Keeps the computer's hand off body 0: no thrust, no look-ahead.
-    g.match.CompKasokuMinus = 1.7;
-    g.match.CompButukari = 0;
+    g.match.computerThrustCut = 1.7;
+    g.match.computerLookAhead = 0;
     g.spreadOut();
     for (int k : keys)
-        g.match.form_keydown(k, 0);
+        g.match.keyDown(k);
     g.tick();
 
     QCOMPARE(g.match.playing, 1);
@@ -499,12 +499,12 @@ void TestMatch::keyPressedBetweenTicksOnlySetsPlaying()
 {
     Game g;
     g.spreadOut();
-    g.match.form_keydown(vk::Right, 0);
-    g.match.form_keyup(vk::Right, 0);
+    g.match.keyDown(vk::Right);
+    g.match.keyUp(vk::Right);
     QCOMPARE(g.match.playing, 1);
     g.tick();
     QCOMPARE_EXACT(g.match.vx[1], 0.0);
-    QCOMPARE(g.match.keyflag[vk::Right], 0);
+    QCOMPARE(g.match.keyHeld[vk::Right], 0);
     QCOMPARE(g.match.playing, 1); // a key-up does not clear it
 }
 
@@ -527,12 +527,12 @@ void TestMatch::keyCodeOutsideTable()
     Game g;
     const Bytes before = bytesOf(g.match);
 
-    g.match.form_keydown(code, 0);
+    g.match.keyDown(code);
     QCOMPARE(g.match.playing, std::int16_t{1});
     g.match.playing = 0;
     QVERIFY(bytesOf(g.match) == before);
 
-    g.match.form_keyup(code, 0);
+    g.match.keyUp(code);
     QVERIFY(bytesOf(g.match) == before);
     QVERIFY(g.view.calls.isEmpty());
 }
@@ -543,16 +543,16 @@ void TestMatch::keysAfterEndMoveNothing()
     g.spreadOut();
     g.match.power[1] = -1;
     g.tick();
-    QCOMPARE_EXACT(g.match.gameover, 1.0);
+    QCOMPARE_EXACT(g.match.gameOver, 1.0);
     QCOMPARE(g.match.playing, 0);
 
-    g.match.form_keydown(vk::Right, 0);
+    g.match.keyDown(vk::Right);
     QCOMPARE(g.match.playing, 1);
     for (int t = 0; t < 3; ++t)
         g.tick();
     QCOMPARE_EXACT(g.match.vx[1], 0.0);
     QCOMPARE_EXACT(g.match.x[1], 500.0);
-    QCOMPARE_EXACT(g.match.gameover, 1.0);
+    QCOMPARE_EXACT(g.match.gameOver, 1.0);
     QCOMPARE(g.view.calls, QStringList{QStringLiteral("copy 5>1")});
 }
 
@@ -645,7 +645,7 @@ void TestMatch::walls()
 
 void TestMatch::hurtFaceByMode_data()
 {
-    QTest::addColumn<int>("plyr");
+    QTest::addColumn<int>("players");
     QTest::addColumn<int>("body");
     QTest::addColumn<QString>("face");
 
@@ -657,12 +657,12 @@ void TestMatch::hurtFaceByMode_data()
 
 void TestMatch::hurtFaceByMode()
 {
-    QFETCH(int, plyr);
+    QFETCH(int, players);
     QFETCH(int, body);
     QFETCH(QString, face);
 
     Game g;
-    g.match.plyr = static_cast<std::int16_t>(plyr);
+    g.match.players = static_cast<std::int16_t>(players);
     g.spreadOut();
     g.place(body, 3, 200, -5, 0);
     g.tick();
@@ -856,12 +856,12 @@ void TestMatch::matchEnd()
 
     Game g;
     g.spreadOut();
-    g.match.form_keydown(vk::Right, 0);
+    g.match.keyDown(vk::Right);
     g.match.power[0] = power0;
     g.match.power[1] = power1;
     g.tick();
 
-    QCOMPARE_EXACT(g.match.gameover, ends ? 1.0 : 0.0);
+    QCOMPARE_EXACT(g.match.gameOver, ends ? 1.0 : 0.0);
     QCOMPARE(g.match.playing, ends ? 0 : 1);
     QCOMPARE(g.view.screen.bannerVisible, ends);
     if (!ends)
@@ -904,7 +904,7 @@ void TestMatch::endTickRunsWallsDisplayAndHitButNoMove()
     g.match.power[0] = 0;
     g.tick();
 
-    QCOMPARE_EXACT(g.match.gameover, 1.0);
+    QCOMPARE_EXACT(g.match.gameOver, 1.0);
     QCOMPARE(g.match.winner, 1);
     // The wall clamps and bounces body 0 though nothing moved...
     QVERIFY(g.view.calls.contains(QStringLiteral("left 0 673")));
@@ -930,7 +930,7 @@ void TestMatch::endTickRunsWallsDisplayAndHitButNoMove()
 
 void TestMatch::afterEndOnlyLosersHurtFace_data()
 {
-    QTest::addColumn<int>("plyr");
+    QTest::addColumn<int>("players");
     QTest::addColumn<int>("loser");
     QTest::addColumn<QStringList>("calls");
 
@@ -942,12 +942,12 @@ void TestMatch::afterEndOnlyLosersHurtFace_data()
 
 void TestMatch::afterEndOnlyLosersHurtFace()
 {
-    QFETCH(int, plyr);
+    QFETCH(int, players);
     QFETCH(int, loser);
     QFETCH(QStringList, calls);
 
     Game g;
-    g.match.plyr = static_cast<std::int16_t>(plyr);
+    g.match.players = static_cast<std::int16_t>(players);
     g.spreadOut();
     g.place(0, 100, 100, 3, 2);
     g.place(1, 500, 300, -2, 1);
@@ -1000,7 +1000,7 @@ void TestMatch::powerBar()
     g.tick();
     QVERIFY(g.view.callsOf(QStringLiteral("fill")).isEmpty());
     // The reset draws both afresh whatever they showed.
-    g.match.restart_Click();
+    g.match.restart();
     QCOMPARE(g.view.callsOf(QStringLiteral("fill bar")).size(), 4);
 }
 
@@ -1038,7 +1038,7 @@ void TestMatch::displayMovesOnlyChangedCoordinates()
 
 void TestMatch::steering_data()
 {
-    QTest::addColumn<int>("plyr");
+    QTest::addColumn<int>("players");
     QTest::addColumn<int>("level");
     QTest::addColumn<bool>("pressed");
     QTest::addColumn<QList<double>>("body0"); // x, y, vx, vy
@@ -1081,7 +1081,7 @@ void TestMatch::steering_data()
 
 void TestMatch::steering()
 {
-    QFETCH(int, plyr);
+    QFETCH(int, players);
     QFETCH(int, level);
     QFETCH(bool, pressed);
     QFETCH(QList<double>, body0);
@@ -1090,14 +1090,14 @@ void TestMatch::steering()
     QFETCH(double, vy);
 
     Game g;
-    g.match.Command1_Click(level);
-    if (plyr == 1)
-        g.match.vscp_Click();
+    g.match.confirmLevel(level);
+    if (players == 1)
+        g.match.playAgainstComputer();
     g.place(0, body0[0], body0[1], body0[2], body0[3]);
     g.place(1, body1[0], body1[1]);
     if (pressed) {
-        g.match.form_keydown(16, 0); // Shift: pushes nothing itself
-        g.match.form_keyup(16, 0);
+        g.match.keyDown(16); // Shift: pushes nothing itself
+        g.match.keyUp(16);
     }
     g.tick();
 
@@ -1110,19 +1110,19 @@ void TestMatch::steering()
 void TestMatch::steeringReadsSettingsEveryTick()
 {
     Game g;
-    g.match.vscp_Click();
-    QVERIFY(g.match.tuyosa_Click()); // the dialog opens before the first key...
+    g.match.playAgainstComputer();
+    QVERIFY(g.match.levelDialogMayOpen()); // the dialog opens before the first key...
     g.spreadOut();
-    g.match.form_keydown(vk::Down, 0);
+    g.match.keyDown(vk::Down);
     g.tick();
     QCOMPARE_EXACT(g.match.vx[0], 1.0);
 
-    g.match.Command1_Click(2); // ...and its OK acts on the running match
+    g.match.confirmLevel(2); // ...and its OK acts on the running match
     QCOMPARE_EXACT(g.match.x[0], 101.0);
     g.tick();
     QCOMPARE_EXACT(g.match.vx[0], 1.0 + 1.7);
 
-    g.match.CompKasokuMinus = 1.2;
+    g.match.computerThrustCut = 1.2;
     g.tick();
     QCOMPARE_EXACT(g.match.vx[0], 1.0 + 1.7 + 0.5);
 }
@@ -1132,19 +1132,19 @@ void TestMatch::steeringReadsSettingsEveryTick()
 void TestMatch::levelCommandGate()
 {
     Game g;
-    QVERIFY(g.match.tuyosa_Click());
-    g.match.form_keydown(16, 0);
-    QVERIFY(!g.match.tuyosa_Click());
-    g.match.form_keyup(16, 0);
-    QVERIFY(!g.match.tuyosa_Click());
+    QVERIFY(g.match.levelDialogMayOpen());
+    g.match.keyDown(16);
+    QVERIFY(!g.match.levelDialogMayOpen());
+    g.match.keyUp(16);
+    QVERIFY(!g.match.levelDialogMayOpen());
 
     g.match.power[0] = 0; // the end of a match opens it again...
     g.tick();
-    QVERIFY(g.match.tuyosa_Click());
-    g.match.form_keydown(vk::Left, 0); // ...until the next key press
-    QVERIFY(!g.match.tuyosa_Click());
-    g.match.restart_Click();
-    QVERIFY(g.match.tuyosa_Click());
+    QVERIFY(g.match.levelDialogMayOpen());
+    g.match.keyDown(vk::Left); // ...until the next key press
+    QVERIFY(!g.match.levelDialogMayOpen());
+    g.match.restart();
+    QVERIFY(g.match.levelDialogMayOpen());
 }
 
 void TestMatch::levelOk_data()
@@ -1170,27 +1170,27 @@ void TestMatch::levelOk()
     QFETCH(double, minus);
 
     Game g;
-    g.match.Command1_Click(before);
-    g.match.form_keydown(vk::Right, 0);
+    g.match.confirmLevel(before);
+    g.match.keyDown(vk::Right);
     g.tick();
     const double x1 = g.match.x[1], vx1 = g.match.vx[1];
 
-    g.match.Command1_Click(selected);
-    QCOMPARE_EXACT(g.match.Cplevel, level);
-    QCOMPARE_EXACT(g.match.CompButukari, lookAhead);
-    QCOMPARE_EXACT(g.match.CompKasokuMinus, minus);
+    g.match.confirmLevel(selected);
+    QCOMPARE_EXACT(g.match.computerLevel, level);
+    QCOMPARE_EXACT(g.match.computerLookAhead, lookAhead);
+    QCOMPARE_EXACT(g.match.computerThrustCut, minus);
     // No reset: the match goes on where it was.
     QCOMPARE_EXACT(g.match.x[1], x1);
     QCOMPARE_EXACT(g.match.vx[1], vx1);
     QCOMPARE(g.match.playing, 1);
-    QCOMPARE(g.match.plyr, 2);
+    QCOMPARE(g.match.players, 2);
     QCOMPARE(g.face(0), QStringLiteral("red")); // the two-player mode keeps its face
 }
 
 void TestMatch::levelOkFace_data()
 {
-    QTest::addColumn<int>("plyr");
-    QTest::addColumn<double>("urawaza");
+    QTest::addColumn<int>("players");
+    QTest::addColumn<double>("secretFaces");
     QTest::addColumn<int>("level");
     QTest::addColumn<QString>("face");
 
@@ -1202,16 +1202,16 @@ void TestMatch::levelOkFace_data()
 
 void TestMatch::levelOkFace()
 {
-    QFETCH(int, plyr);
-    QFETCH(double, urawaza);
+    QFETCH(int, players);
+    QFETCH(double, secretFaces);
     QFETCH(int, level);
     QFETCH(QString, face);
 
     Game g;
-    g.match.plyr = static_cast<std::int16_t>(plyr);
-    g.match.restart_Click();
-    g.match.urawaza = urawaza;
-    g.match.Command1_Click(level);
+    g.match.players = static_cast<std::int16_t>(players);
+    g.match.restart();
+    g.match.secretFaces = secretFaces;
+    g.match.confirmLevel(level);
     QCOMPARE(g.face(0), face);
     QCOMPARE(g.face(2), face);
 }
@@ -1219,17 +1219,17 @@ void TestMatch::levelOkFace()
 void TestMatch::secretFacesOffKeepsFaceUntilReset()
 {
     Game g;
-    g.match.Image1_DblClick(2);
-    g.match.vscp_Click();
+    g.match.doubleClickSlot(2);
+    g.match.playAgainstComputer();
     QCOMPARE(g.face(0), QStringLiteral("pc1"));
 
-    g.match.Image1_DblClick(2);
-    g.match.Command1_Click(0);
+    g.match.doubleClickSlot(2);
+    g.match.confirmLevel(0);
     QCOMPARE(g.face(0), QStringLiteral("pc1"));
     g.tick();
     QCOMPARE(g.face(0), QStringLiteral("pc1"));
 
-    g.match.restart_Click();
+    g.match.restart();
     QCOMPARE(g.face(0), QStringLiteral("red"));
     QCOMPARE(g.face(2), QStringLiteral("red"));
 }
@@ -1237,7 +1237,7 @@ void TestMatch::secretFacesOffKeepsFaceUntilReset()
 void TestMatch::doubleClick_data()
 {
     QTest::addColumn<int>("slot");
-    QTest::addColumn<double>("urawaza");
+    QTest::addColumn<double>("secretFaces");
 
     QTest::newRow("body 0") << 0 << 0.0;
     QTest::newRow("body 1") << 1 << 0.0;
@@ -1248,16 +1248,16 @@ void TestMatch::doubleClick_data()
 void TestMatch::doubleClick()
 {
     QFETCH(int, slot);
-    QFETCH(double, urawaza);
+    QFETCH(double, secretFaces);
 
     Game g;
-    g.match.vscp_Click();
+    g.match.playAgainstComputer();
     g.view.calls.clear();
-    g.match.Image1_DblClick(slot);
-    QCOMPARE(g.match.urawaza, urawaza);
+    g.match.doubleClickSlot(slot);
+    QCOMPARE(g.match.secretFaces, secretFaces);
     QVERIFY(g.view.calls.isEmpty()); // no face changes at once
-    g.match.Image1_DblClick(slot);
-    QCOMPARE(g.match.urawaza, 0.0);
+    g.match.doubleClickSlot(slot);
+    QCOMPARE(g.match.secretFaces, 0.0);
 }
 
 void TestMatch::modeCommandsReset_data()
@@ -1277,26 +1277,26 @@ void TestMatch::modeCommandsReset()
     QFETCH(bool, onePlayer);
 
     Game g;
-    g.match.plyr = static_cast<std::int16_t>(from);
-    g.match.urawaza = 1;
-    g.match.form_keydown(vk::Left, 0);
+    g.match.players = static_cast<std::int16_t>(from);
+    g.match.secretFaces = 1;
+    g.match.keyDown(vk::Left);
     for (int t = 0; t < 5; ++t)
         g.tick();
     QVERIFY(g.match.x[1] < 665);
 
     if (onePlayer)
-        g.match.vscp_Click();
+        g.match.playAgainstComputer();
     else
-        g.match.vsman_Click();
+        g.match.playTwoPlayers();
 
-    QCOMPARE(g.match.plyr, onePlayer ? 1 : 2);
+    QCOMPARE(g.match.players, onePlayer ? 1 : 2);
     QCOMPARE(g.match.playing, 0);
     QCOMPARE_EXACT(g.match.x[1], 665.0);
     QCOMPARE_EXACT(g.match.vx[1], 0.0);
     QCOMPARE_EXACT(g.match.power[1], 1000.0);
     QCOMPARE(g.face(0), onePlayer ? QStringLiteral("pc1") : QStringLiteral("red"));
-    QCOMPARE_EXACT(g.match.urawaza, 1.0);
-    QCOMPARE_EXACT(g.match.Cplevel, 1.0);
+    QCOMPARE_EXACT(g.match.secretFaces, 1.0);
+    QCOMPARE_EXACT(g.match.computerLevel, 1.0);
 }
 
 QTEST_APPLESS_MAIN(TestMatch)

@@ -1,7 +1,7 @@
 // The menu bar from the keyboard, in every style: what belongs to the menus
 // stays theirs, and the players get their keys back afterwards.
 #include "application.h"
-#include "form1.h"
+#include "main_window.h"
 #include "keymap.h"
 #include "main_window_fixture.h"
 #include "picture_box.h"
@@ -25,12 +25,12 @@ private:
         QTest::keyClick(window->windowHandle(), key, modifiers);
     }
 
-    Form1 &loadedIn(const QString &style)
+    MainWindow &loadedIn(const QString &style)
     {
         QStyle *s = QStyleFactory::create(style);
         [&] { QVERIFY2(s, qPrintable(style)); }();
         QApplication::setStyle(s);
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QApplication::setActiveWindow(&w);
         [&] { QVERIFY(QTest::qWaitForWindowActive(&w)); }();
         return w;
@@ -49,7 +49,7 @@ private:
         Match &m = window->match();
         const double before = m.vx[1];
         QTest::keyPress(window->windowHandle(), Qt::Key_Right);
-        m.timer1_timer();
+        m.tick();
         QTest::keyRelease(window->windowHandle(), Qt::Key_Right);
         return m.vx[1] == before + 1.7;
     }
@@ -85,10 +85,10 @@ private slots:
     {
         QFETCH(QString, style);
         QFETCH(bool, navigates);
-        Form1 &w = loadedIn(style);
+        MainWindow &w = loadedIn(style);
         type(Qt::Key_Alt);
         QCOMPARE(int(w.match().playing), 1);
-        QCOMPARE(int(w.match().keyflag[18]), 0);
+        QCOMPARE(int(w.match().keyHeld[18]), 0);
         QCOMPARE(w.menuBar()->activeAction(), navigates ? w.menuBar()->actions().first() : nullptr);
         QVERIFY(!QApplication::activePopupWidget());
     }
@@ -98,14 +98,14 @@ private slots:
     {
         QFETCH(QString, style);
         QFETCH(bool, navigates);
-        Form1 &w = loadedIn(style);
+        MainWindow &w = loadedIn(style);
         Match &m = w.match();
         type(Qt::Key_Alt);
         type(Qt::Key_Down);
         if (!navigates) {
             // Down was player 2's: the body moves on the next tick.
             QVERIFY(!QApplication::activePopupWidget());
-            QCOMPARE(int(m.keyflag[vk::Down]), 0);
+            QCOMPARE(int(m.keyHeld[vk::Down]), 0);
             QVERIFY(rightPushesPlayerTwo());
             return;
         }
@@ -139,14 +139,14 @@ private slots:
     {
         QFETCH(QString, style);
         QFETCH(bool, navigates);
-        Form1 &w = loadedIn(style);
+        MainWindow &w = loadedIn(style);
         Match &m = w.match();
         m.x[1] = 300; // room to move without meeting a wall
         type(Qt::Key_Alt);
         for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Right,
                             Qt::Key_Left}) {
             QTest::keyPress(w.windowHandle(), key);
-            m.timer1_timer();
+            m.tick();
             QTest::keyRelease(w.windowHandle(), key);
         }
         QCOMPARE(bodiesStill(m), navigates);
@@ -165,7 +165,7 @@ private slots:
     void clickElsewhereGivesKeysBack()
     {
         QFETCH(QString, style);
-        Form1 &w = loadedIn(style);
+        MainWindow &w = loadedIn(style);
         type(Qt::Key_Alt);
         QTest::mouseClick(w.arena()->canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
         QVERIFY(!w.menuBar()->activeAction());
@@ -179,10 +179,10 @@ private slots:
     {
         QFETCH(QString, style);
         QFETCH(bool, navigates);
-        Form1 &w = loadedIn(style);
+        MainWindow &w = loadedIn(style);
         QTest::keyPress(w.windowHandle(), Qt::Key_Up);
         type(Qt::Key_Alt);
-        QCOMPARE(int(w.match().keyflag[vk::Up]), navigates ? 0 : 1);
+        QCOMPARE(int(w.match().keyHeld[vk::Up]), navigates ? 0 : 1);
     }
 
     void altLetterOpensItsMenu_data()
@@ -205,13 +205,13 @@ private slots:
         QFETCH(bool, navigates);
         QFETCH(int, letter);
         QFETCH(int, menu);
-        Form1 &w = loadedIn(style);
+        MainWindow &w = loadedIn(style);
         type(Qt::Key(letter), Qt::AltModifier);
         QCOMPARE(QApplication::activePopupWidget(), this->menu(menu));
         // The Alt that opened it was a key press of the game.
         QCOMPARE(int(w.match().playing), 1);
         QTest::keyPress(w.windowHandle(), Qt::Key_Down);
-        w.match().timer1_timer();
+        w.match().tick();
         QVERIFY(bodiesStill(w.match()));
         QTest::keyRelease(w.windowHandle(), Qt::Key_Down);
         // Esc closes the menu; where the style walks the menu bar, its title

@@ -3,9 +3,9 @@
 // window and the runner take the level dialog alike; the game's options.
 #include "application.h"
 #include "face_slot.h"
-#include "form1.h"
-#include "form3.h"
-#include "form4.h"
+#include "main_window.h"
+#include "splash.h"
+#include "level_dialog.h"
 #include "pixel_rounding.h"
 #include "recorder.h"
 #include "replay.h"
@@ -35,28 +35,28 @@ const QString kGame = QStringLiteral(POYONPA_PATH);
 const QString kRecording = QStringLiteral(RECORDINGS_DIR "/one_player_match.rec");
 
 
-void sendKey(Form1 &w, QEvent::Type type, Qt::Key key)
+void sendKey(MainWindow &w, QEvent::Type type, Qt::Key key)
 {
     QKeyEvent event(type, key, Qt::NoModifier);
     QApplication::sendEvent(w.client(), &event);
 }
 
 // A main window on the screen with its tick running, the splash gone.
-std::unique_ptr<Form1> runningMainWindow()
+std::unique_ptr<MainWindow> runningMainWindow()
 {
-    auto w = std::make_unique<Form1>();
-    w->Form_Load();
+    auto w = std::make_unique<MainWindow>();
+    w->startUp();
     w->showCentred();
-    if (Form3 *splash = w->splash())
+    if (Splash *splash = w->splash())
         splash->close();
     return w;
 }
 
 // The level dialog as a player uses it: the menu item, an option, OK.
-void openLevelDialog(Form1 &w) { w.action("tuyosa")->trigger(); }
-bool confirmLevel(Form1 &w, int level)
+void openLevelDialog(MainWindow &w) { w.action("level")->trigger(); }
+bool confirmLevel(MainWindow &w, int level)
 {
-    Form4 *dialog = w.levelDialog();
+    LevelDialog *dialog = w.levelDialog();
     if (!dialog || !dialog->isVisible())
         return false;
     dialog->option(level)->click();
@@ -89,7 +89,7 @@ private slots:
             states.insert(gameTime, QByteArray::fromStdString(w->traceLine()));
         });
 
-        w->action("vscp")->trigger();
+        w->action("onePlayer")->trigger();
         openLevelDialog(*w);
         QVERIFY(confirmLevel(*w, 2));
         QTest::mouseDClick(w->slot(2), Qt::LeftButton);
@@ -98,12 +98,12 @@ private slots:
         QTest::qWait(100);
         sendKey(*w, QEvent::KeyPress, Qt::Key_Left);
         sendKey(*w, QEvent::KeyPress, Qt::Key_Up);
-        QTRY_VERIFY_WITH_TIMEOUT(w->match().gameover != 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->match().gameOver != 0, 30000);
         sendKey(*w, QEvent::KeyRelease, Qt::Key_Up);
         sendKey(*w, QEvent::KeyRelease, Qt::Key_Left);
         QTRY_VERIFY(w->tickClock().resting());
         QTest::qWait(300); // ticks slept through count too
-        w->action("vsman")->trigger();
+        w->action("twoPlayers")->trigger();
         sendKey(*w, QEvent::KeyPress, Qt::Key_D);
         sendKey(*w, QEvent::KeyPress, Qt::Key_Right);
         QTest::qWait(300);
@@ -137,9 +137,9 @@ private slots:
     void shownStateIsOnTheScreen()
     {
         auto w = runningMainWindow();
-        w->match().vscp_Click();
+        w->match().playAgainstComputer();
         w->match().power[1] = 0; // ends at the next tick, with the banner
-        QTRY_VERIFY(w->match().gameover != 0);
+        QTRY_VERIFY(w->match().gameOver != 0);
         const SimView &shown = w->shown();
         for (int n = 0; n < 3; ++n) {
             const QString name = QString::fromLatin1(pictureName(shown.faceSlots[std::size_t(n)].picture).data());
@@ -170,7 +170,7 @@ private slots:
         QSignalSpy ended(&replay, &Replay::ended);
         QTRY_VERIFY(w->tickClock().ticksRun() > 300);
         sendKey(*w, QEvent::KeyPress, Qt::Key_Right);
-        w->action("vsman")->trigger();
+        w->action("twoPlayers")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(replay.finished(), 60000);
         sendKey(*w, QEvent::KeyRelease, Qt::Key_Right);
         QCOMPARE(ended.count(), 1);
@@ -203,7 +203,7 @@ private slots:
     // give the same match: the refusal while a match is played is Match's.
     void windowAndRunnerAgreeOnTheLevel_data()
     {
-        QTest::addColumn<QString>("window"); // menu | ok L | level L (menu, then OK if it opened) | key | restart
+        QTest::addColumn<QString>("window"); // menu | ok L | level L (menu, then OK if it opened) | key | an action's name
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<double>("level"); // what both end with
 
@@ -214,7 +214,7 @@ private slots:
         QTest::newRow("dialog opened before a key, OK during the match")
             << "menu;key;ok 0" << QByteArray("down 37\nok 0\n") << 0.0;
         QTest::newRow("one player, secret faces, level 2")
-            << "vscp;dblclick;level 2" << QByteArray("vscp\ndblclick 2\nlevel 2\n") << 2.0;
+            << "onePlayer;dblclick;level 2" << QByteArray("vscp\ndblclick 2\nlevel 2\n") << 2.0;
     }
 
     void windowAndRunnerAgreeOnTheLevel()
@@ -247,11 +247,11 @@ private slots:
         for (const QByteArray &line : script.split('\n'))
             QVERIFY2(runner.runLine(line.toStdString(), error), error.c_str());
         const Match &window_ = w->match(), &runner_ = runner.match();
-        QCOMPARE(window_.Cplevel, level);
-        QCOMPARE(window_.Cplevel, runner_.Cplevel);
-        QCOMPARE(window_.CompButukari, runner_.CompButukari);
-        QCOMPARE(window_.CompKasokuMinus, runner_.CompKasokuMinus);
-        QCOMPARE(window_.urawaza, runner_.urawaza);
+        QCOMPARE(window_.computerLevel, level);
+        QCOMPARE(window_.computerLevel, runner_.computerLevel);
+        QCOMPARE(window_.computerLookAhead, runner_.computerLookAhead);
+        QCOMPARE(window_.computerThrustCut, runner_.computerThrustCut);
+        QCOMPARE(window_.secretFaces, runner_.secretFaces);
         QCOMPARE(window_.playing, runner_.playing);
         QCOMPARE(w->traceLine(), runner.traceLine());
     }

@@ -4,9 +4,9 @@
 // under several scales; POYONPA_EXPECTED_SCALE is the one it must see.
 #include "application.h"
 #include "face_slot.h"
-#include "form1.h"
+#include "main_window.h"
 #include "main_window_fixture.h"
-#include "vform.h"
+#include "about_box.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -56,14 +56,14 @@ private slots:
     void windowsGetTheWholeScale()
     {
         const double expected = qEnvironmentVariable("POYONPA_EXPECTED_SCALE", QStringLiteral("1")).toDouble();
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.devicePixelRatioF(), expected);
     }
 
     void aboutPictureIsCrisp()
     {
-        vform box;
+        AboutBox box;
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QLabel *pic = box.picIcon();
@@ -73,7 +73,7 @@ private slots:
 
     void facesAreCrisp()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         for (int index : {2, 3, 6}) {
             FaceSlot *face = w.slot(index);

@@ -1,8 +1,8 @@
 // The settings file: what the game reads from it, what it makes of broken
 // values, and that without one the game writes nothing.
 #include "application.h"
-#include "form1.h"
-#include "form3.h"
+#include "main_window.h"
+#include "splash.h"
 #include "gamepads.h"
 #include "settings.h"
 
@@ -204,10 +204,10 @@ private slots:
         {
             const Controls controls = loadControls();
             QCOMPARE(controls, Controls{});
-            const std::unique_ptr<Form1> form1 = startWindows();
-            Gamepads pads(*form1, controls.pad);
-            QTRY_VERIFY_WITH_TIMEOUT(form1->isVisible(), 5000);
-            QTest::keyClick(form1->client(), Qt::Key_Left);
+            const std::unique_ptr<MainWindow> window = startWindows();
+            Gamepads pads(*window, controls.pad);
+            QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 5000);
+            QTest::keyClick(window->client(), Qt::Key_Left);
             QTest::qWait(100);
         }
         qputenv("XDG_CONFIG_HOME", saved);

@@ -30,7 +30,7 @@ public:
     {
         static constexpr int kPushKeys[] = {vk::Left, vk::Up, vk::Right, vk::Down, vk::A, vk::D, vk::S, vk::W};
         const int roll = pick(1000);
-        if (match.gameover == 1 && roll < 40) {
+        if (match.gameOver == 1 && roll < 40) {
             static constexpr const char *kNewMatch[] = {"restart", "vscp", "vsman"};
             return kNewMatch[pick(3)];
         }
@@ -61,8 +61,8 @@ QString impossibleState(const Match &m)
         for (double v : values)
             if (!std::isfinite(v))
                 return QStringLiteral("body %1 has a value of %2").arg(b).arg(v);
-        if (m.power[b] > m.powermax)
-            return QStringLiteral("body %1 has power %2 over the full %3").arg(b).arg(m.power[b]).arg(m.powermax);
+        if (m.power[b] > m.fullPower)
+            return QStringLiteral("body %1 has power %2 over the full %3").arg(b).arg(m.power[b]).arg(m.fullPower);
     }
     return {};
 }
@@ -106,8 +106,8 @@ SoakRun soak(std::uint64_t seed, std::uint64_t ticks)
                             .arg(bad);
             return run;
         }
-        run.matchesEnded += lastGameover == 0 && runner.match().gameover == 1;
-        lastGameover = runner.match().gameover;
+        run.matchesEnded += lastGameover == 0 && runner.match().gameOver == 1;
+        lastGameover = runner.match().gameOver;
         if (runner.ticks() >= nextSample) {
             for (char c : runner.traceLine())
                 run.stateDigest = (run.stateDigest ^ static_cast<unsigned char>(c)) * 1099511628211u;

@@ -58,9 +58,9 @@ private slots:
         QFETCH(int, catchUp);
 
         auto m = std::make_unique<ClockedMatch>();
-        m->match.Form_Load(); // interval 10 ms: the first tick is due at 10 ms
+        m->match.startUp(); // interval 10 ms: the first tick is due at 10 ms
         // A match that never rests: body 1 pushed on and on, with power to spare.
-        m->match.form_keydown(vk::Right, 0);
+        m->match.keyDown(vk::Right);
         m->match.power = {1e12, 1e12, 0};
         constexpr qint64 period = 10 * ms;
         constexpr int events = 1000, stallAt = 400;
@@ -109,7 +109,7 @@ private slots:
     void restingMatchLetsTheTimerSleep()
     {
         auto m = std::make_unique<ClockedMatch>();
-        m->match.Form_Load();
+        m->match.startUp();
         QCOMPARE(m->clock.runDueTicks(10 * ms), 1); // the reset's old places differ: a change
         QVERIFY(!m->clock.resting());
         QCOMPARE(m->clock.runDueTicks(20 * ms), 1); // nothing changed
@@ -123,20 +123,20 @@ private slots:
         QVERIFY(rested >= 5);
         QVERIFY(!m->clock.resting());
         QCOMPARE(m->clock.gameTime(), m->clock.ticksRun() + rested);
-        m->match.form_keydown(vk::Left, 0);
+        m->match.keyDown(vk::Left);
         const double x = m->match.x[1];
         QTRY_VERIFY(m->match.x[1] < x); // the timer runs the ticks again
         QCOMPARE(m->clock.ticksRested(), rested);
-        m->match.form_keyup(vk::Left, 0);
+        m->match.keyUp(vk::Left);
 
         // An ended match rests too, and the reset's interval wakes it.
         m->match.power[1] = -1;
         QTRY_VERIFY(m->clock.resting());
-        QCOMPARE(m->match.gameover, 1.0);
+        QCOMPARE(m->match.gameOver, 1.0);
         applyInput(m->match, {Input::Kind::Restart, 0});
         QVERIFY(!m->clock.resting());
         QTRY_VERIFY(m->clock.resting()); // the new match at rest again
-        QCOMPARE(m->match.gameover, 0.0);
+        QCOMPARE(m->match.gameOver, 0.0);
     }
 
     // With rest not allowed (a replay), a tick that changes nothing still
@@ -145,7 +145,7 @@ private slots:
     {
         auto m = std::make_unique<ClockedMatch>();
         m->clock.setRestAllowed(false);
-        m->match.Form_Load();
+        m->match.startUp();
         for (int k = 1; k <= 5; ++k)
             QCOMPARE(m->clock.runDueTicks(k * 10 * ms), 1);
         QVERIFY(!m->clock.resting());
@@ -162,7 +162,7 @@ private slots:
         int allowed = 3;
         QList<long long> seen;
         m->clock.setTickHooks([&] { return allowed-- > 0; }, [&](long long t) { seen << t; });
-        m->match.Form_Load();
+        m->match.startUp();
         QCOMPARE(m->clock.runDueTicks(100 * ms), 3); // 5 due, 3 let through
         QCOMPARE(seen, (QList<long long>{1, 2, 3}));
         QCOMPARE(m->clock.runDueTicks(110 * ms), 0);
@@ -170,7 +170,7 @@ private slots:
         allowed = 100;
         m->clock.stop();
         QVERIFY(!m->clock.running());
-        m->match.saisho(); // a reset sets the interval again: the clock stays stopped
+        m->match.reset(); // a reset sets the interval again: the clock stays stopped
         QVERIFY(!m->clock.running());
         QCOMPARE(m->clock.runDueTicks(200 * ms), 0);
     }

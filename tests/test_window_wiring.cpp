@@ -2,15 +2,15 @@
 // screen, where windows open, how the program ends and starts.
 #include "application.h"
 #include "face_slot.h"
-#include "form1.h"
-#include "form2.h"
-#include "form3.h"
-#include "form4.h"
+#include "main_window.h"
+#include "rules_window.h"
+#include "splash.h"
+#include "level_dialog.h"
 #include "keymap.h"
 #include "main_window_fixture.h"
 #include "paint_probe.h"
 #include "picture_box.h"
-#include "vform.h"
+#include "about_box.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -43,7 +43,7 @@ protected:
 
 bool anyKeyHeld(const Match &m)
 {
-    return std::any_of(m.keyflag.begin(), m.keyflag.end(), [](auto flag) { return flag != 0; });
+    return std::any_of(m.keyHeld.begin(), m.keyHeld.end(), [](auto flag) { return flag != 0; });
 }
 
 // What the window really shows at `r` of `widget`: its part of the window's
@@ -74,28 +74,28 @@ private slots:
     {
         QTest::addColumn<QString>("side");
         QTest::addColumn<int>("key");
-        QTest::newRow("level dialog, Down moves the option") << "tuyosa" << int(Qt::Key_Down);
-        QTest::newRow("level dialog, Up moves the option") << "tuyosa" << int(Qt::Key_Up);
-        QTest::newRow("rules window, an arrow") << "rule" << int(Qt::Key_Left);
-        QTest::newRow("rules window, a letter") << "rule" << int(Qt::Key_W);
-        QTest::newRow("About box, Esc closes it") << "version" << int(Qt::Key_Escape);
-        QTest::newRow("About box, a letter") << "version" << int(Qt::Key_A);
+        QTest::newRow("level dialog, Down moves the option") << "level" << int(Qt::Key_Down);
+        QTest::newRow("level dialog, Up moves the option") << "level" << int(Qt::Key_Up);
+        QTest::newRow("rules window, an arrow") << "rules" << int(Qt::Key_Left);
+        QTest::newRow("rules window, a letter") << "rules" << int(Qt::Key_W);
+        QTest::newRow("About box, Esc closes it") << "about" << int(Qt::Key_Escape);
+        QTest::newRow("About box, a letter") << "about" << int(Qt::Key_A);
     }
 
     void sideWindowKeysStayThere()
     {
         QFETCH(QString, side);
         QFETCH(int, key);
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         w.action(side.toLatin1().constData())->trigger();
-        QWidget *opened = side == "tuyosa" ? static_cast<QWidget *>(w.levelDialog())
-                          : side == "rule" ? static_cast<QWidget *>(w.rulesWindow())
+        QWidget *opened = side == "level" ? static_cast<QWidget *>(w.levelDialog())
+                          : side == "rules" ? static_cast<QWidget *>(w.rulesWindow())
                                            : static_cast<QWidget *>(w.aboutBox());
         QVERIFY(opened && opened->isVisible());
         QApplication::setActiveWindow(opened);
         QVERIFY(QTest::qWaitForWindowActive(opened));
         QPointer<QWidget> guard = opened;
-        Form4 *level = w.levelDialog();
+        LevelDialog *level = w.levelDialog();
         if (level)
             level->option(1)->setFocus();
         KeySpy spy;
@@ -109,7 +109,7 @@ private slots:
         QVERIFY(!anyKeyHeld(w.match()));
 
         // ... and the window itself got it.
-        if (side == "tuyosa")
+        if (side == "level")
             QCOMPARE(level->selectedLevel(), key == Qt::Key_Down ? 2 : 0);
         else if (key == Qt::Key_Escape)
             QTRY_VERIFY(!guard || !guard->isVisible());
@@ -136,7 +136,7 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         auto *first = new QPushButton(QStringLiteral("1"), w.client());
@@ -160,7 +160,7 @@ private slots:
     // What a tick draws reaches the screen, not only the backing picture.
     void tickReachesTheScreen()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         Match &m = w.match();
         m.x[1] = 300;
@@ -168,7 +168,7 @@ private slots:
         m.vx[1] = 3;
         m.vy[1] = 3;
         m.power[1] = 500;
-        m.timer1_timer();
+        m.tick();
 
         // Power bar: 500 of 1000, green to 116.5, black after.
         QWidget *bar = w.powerBar(1)->canvas();
@@ -195,10 +195,10 @@ private slots:
     // banner's ink, and none of it is darker than what it covers.
     void bannerIsWhiteOnTheScreen()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.match().power[0] = 0;
-        w.match().timer1_timer();
+        w.match().tick();
         QVERIFY(w.banner()->isVisible());
         const QRect box = w.banner()->geometry();
         QWidget *arena = w.arena()->canvas();
@@ -223,11 +223,11 @@ private slots:
     {
         const testing::UnusualSystemColours colours;
         const QColor face = QApplication::palette().color(QPalette::Button);
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTRY_COMPARE(onScreen(w.client(), QRect(2, 50, 1, 1)).pixelColor(0, 0), face);
         QCOMPARE(onScreen(w.client(), QRect(w.client()->width() - 3, 20, 1, 1)).pixelColor(0, 0), face);
-        Form4 level;
+        LevelDialog level;
         level.show();
         QVERIFY(QTest::qWaitForWindowExposed(&level));
         QTRY_COMPARE(onScreen(&level, QRect(5, 160, 1, 1)).pixelColor(0, 0), face);
@@ -254,7 +254,7 @@ private slots:
         p.setColor(QPalette::Midlight, QColor(230, 230, 130));
         p.setColor(QPalette::Light, QColor(250, 210, 250));
         QApplication::setPalette(p);
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QWidget *edged = box < 0 ? static_cast<QWidget *>(w.arena()) : w.powerBar(box);
         const int width = edged->width(), height = edged->height();
@@ -290,9 +290,9 @@ private slots:
     // Centred means the whole window, frame and title bar included.
     void windowsOpenCentred()
     {
-        window = std::make_unique<Form1>();
-        window->Form_Load();
-        QPointer<Form3> splash = window->splash();
+        window = std::make_unique<MainWindow>();
+        window->startUp();
+        QPointer<Splash> splash = window->splash();
         QVERIFY(splash);
         QVERIFY(QTest::qWaitForWindowExposed(splash));
         const QPoint middle = centreOf(splash->screen()->availableGeometry());
@@ -323,8 +323,8 @@ private slots:
     void quittingEndsTheProgram()
     {
         QFETCH(bool, closeBox);
-        Form1 &w = loaded();
-        for (const char *side : {"rule", "version", "tuyosa"})
+        MainWindow &w = loaded();
+        for (const char *side : {"rules", "about", "level"})
             w.action(side)->trigger();
         QPointer<QWidget> sides[] = {w.rulesWindow(), w.aboutBox(), w.levelDialog()};
         for (const auto &side : sides)
@@ -335,7 +335,7 @@ private slots:
             if (closeBox)
                 w.windowHandle()->close();
             else
-                w.action("owari")->trigger();
+                w.action("quit")->trigger();
         });
         QTimer::singleShot(5000, [] { QCoreApplication::exit(1); }); // the program went on
         QCOMPARE(QApplication::exec(), 0);

@@ -3,7 +3,7 @@
 // until it is, and every tick meanwhile finds it held. tests/with_xvfb.sh
 // gives it a server of its own; xdotool holds the key.
 #include "application.h"
-#include "form1.h"
+#include "main_window.h"
 #include "keymap.h"
 
 #include <QApplication>
@@ -46,7 +46,7 @@ private slots:
             QSKIP("needs an X server (tests/with_xvfb.sh)");
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("needs xdotool");
-        const std::unique_ptr<Form1> game = startWindows();
+        const std::unique_ptr<MainWindow> game = startWindows();
         QTRY_VERIFY_WITH_TIMEOUT(game->isVisible() && game->isActiveWindow(), 5000);
 
         const int right = virtualKeyFor(Qt::Key_Right, false);
@@ -56,21 +56,21 @@ private slots:
             if (!holding)
                 return;
             ticksHeld += ticks;
-            if (game->match().keyflag[std::size_t(right)] == 0)
+            if (game->match().keyHeld[std::size_t(right)] == 0)
                 ticksLetGo += ticks;
         });
         KeyCount count;
         qApp->installEventFilter(&count);
 
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Right")}));
-        QTRY_COMPARE(int(game->match().keyflag[std::size_t(right)]), 1);
+        QTRY_COMPARE(int(game->match().keyHeld[std::size_t(right)]), 1);
         holding = true;
         // Long past the server's repeat delay: it repeats the key many times.
         QTest::qWait(2000);
         holding = false;
         const int pressesWhileHeld = count.presses, releasesWhileHeld = count.releases;
         QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Right")}));
-        QTRY_COMPARE(int(game->match().keyflag[std::size_t(right)]), 0);
+        QTRY_COMPARE(int(game->match().keyHeld[std::size_t(right)]), 0);
         qApp->removeEventFilter(&count);
 
         QVERIFY2(pressesWhileHeld > 5, qPrintable(QStringLiteral("%1 presses: no repeat").arg(pressesWhileHeld)));

@@ -2,7 +2,7 @@
 // the application object exists. A process of its own, since Qt's scale
 // factor is read once per process.
 #include "application.h"
-#include "form1.h"
+#include "main_window.h"
 #include "main_window_fixture.h"
 #include "picture_box.h"
 #include "settings.h"
@@ -35,13 +35,13 @@ private slots:
     // units, so the match sees the arena it always did.
     void everyWindowTwiceAsLarge()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QCOMPARE(w.devicePixelRatio(), 2.0);
-        QCOMPARE(w.client()->size(), QSize(Form1::kClientWidth, Form1::kClientHeight));
+        QCOMPARE(w.client()->size(), QSize(MainWindow::kClientWidth, MainWindow::kClientHeight));
         QCOMPARE(w.boxWidth(Box::Arena), 705.0f);
         QCOMPARE(w.boxHeight(Box::Arena), 433.0f);
         const QPixmap shot = w.client()->grab();
-        QCOMPARE(shot.size(), QSize(2 * Form1::kClientWidth, 2 * Form1::kClientHeight));
+        QCOMPARE(shot.size(), QSize(2 * MainWindow::kClientWidth, 2 * MainWindow::kClientHeight));
         // Whole pixels: each pixel of the arena, its edge included, is a block of 2 x 2 of
         // one colour, nothing blended.
         const QImage image = shot.toImage();

@@ -59,7 +59,7 @@ std::array<double, kBodySlots> &valueOf(Match &match, ScriptCommand::Value value
 
 ScriptRunner::ScriptRunner(std::ostream &out, bool quiet) : out_(out), quiet_(quiet)
 {
-    match_.Form_Load();
+    match_.startUp();
     if (!quiet_)
         printState();
 }
@@ -71,7 +71,7 @@ void ScriptRunner::printState()
 
 void ScriptRunner::tick()
 {
-    match_.timer1_timer();
+    match_.tick();
     ++ticks_;
     if (!quiet_)
         printState();

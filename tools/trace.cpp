@@ -83,10 +83,10 @@ std::string traceLine(std::uint64_t tick, const Match &match, const SimView &vie
     s.reserve(320);
     s += "tick=";
     s += std::to_string(tick);
-    appendField(s, "go", match.gameover);
+    appendField(s, "go", match.gameOver);
     appendField(s, "pl", match.playing);
     appendField(s, "win", match.winner);
-    appendField(s, "plyr", match.plyr);
+    appendField(s, "plyr", match.players);
     static constexpr const char *kBodyKeys[2][5] = {{"x0", "y0", "vx0", "vy0", "pw0"},
                                                    {"x1", "y1", "vx1", "vy1", "pw1"}};
     for (std::size_t b = 0; b < 2; ++b) {

@@ -4,8 +4,8 @@
 #include "centring.h"
 #include "controls_window.h"
 #include "fonts.h"
-#include "form1.h"
-#include "form3.h"
+#include "main_window.h"
+#include "splash.h"
 #include "recorder.h"
 #include "replay.h"
 #include "gamepads.h"
@@ -89,16 +89,16 @@ void showNow(QWidget *window)
 
 } // namespace
 
-std::unique_ptr<Form1> startWindows()
+std::unique_ptr<MainWindow> startWindows()
 {
     nameApplication();
     makeAutoRepeatDetectable();
-    auto *splash = new Form3();
+    auto *splash = new Splash();
     showNow(splash);
     configureApplication();
-    auto form1 = std::make_unique<Form1>();
-    form1->Form_Load(splash);
-    return form1;
+    auto window = std::make_unique<MainWindow>();
+    window->startUp(splash);
+    return window;
 }
 
 bool readOptions(const QStringList &arguments, GameOptions &options, QString &error, QString &help)
@@ -157,15 +157,15 @@ namespace {
 void say(const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }
 
 // The caption says that this is a replay, and how it ended.
-void showReplay(Form1 &form1, Replay &replay)
+void showReplay(MainWindow &window, Replay &replay)
 {
-    const QString caption = form1.windowTitle();
-    form1.setWindowTitle(caption + QStringLiteral(" (replay)"));
-    QObject::connect(&replay, &Replay::ended, &form1, [&form1, &replay, caption] {
+    const QString caption = window.windowTitle();
+    window.setWindowTitle(caption + QStringLiteral(" (replay)"));
+    QObject::connect(&replay, &Replay::ended, &window, [&window, &replay, caption] {
         const QString end = replay.failure().empty()
                                 ? QStringLiteral("replay ended after %1 ticks").arg(replay.ticksReplayed())
                                 : QStringLiteral("replay stopped: %1").arg(QString::fromStdString(replay.failure()));
-        form1.setWindowTitle(caption + QStringLiteral(" (") + end + QStringLiteral(")"));
+        window.setWindowTitle(caption + QStringLiteral(" (") + end + QStringLiteral(")"));
         say(QStringLiteral("poyonpa: ") + end);
     });
 }
@@ -208,14 +208,14 @@ int runGame(int argc, char **argv)
             return 2;
         }
     }
-    const std::unique_ptr<Form1> form1 = startWindows();
+    const std::unique_ptr<MainWindow> window = startWindows();
     setPlayerKeys(controls.keys);
-    Gamepads pads(*form1, controls.pad);
+    Gamepads pads(*window, controls.pad);
     if (recorder)
-        recorder->attach(*form1);
+        recorder->attach(*window);
     if (replay) {
-        replay->attach(*form1);
-        showReplay(*form1, *replay);
+        replay->attach(*window);
+        showReplay(*window, *replay);
     }
     const int status = app.exec();
     if (recorder)

@@ -10,7 +10,7 @@
 
 namespace poyonpa {
 
-class Form1;
+class MainWindow;
 
 int runGame(int argc, char **argv);
 
@@ -34,7 +34,7 @@ void preparePlatform();
 // held keys are set to repeat as presses alone): the splash first, on the
 // screen before the fonts, the main window and the first match are set up
 // behind it. The benchmark starts the game through this too.
-std::unique_ptr<Form1> startWindows();
+std::unique_ptr<MainWindow> startWindows();
 
 // Windows place themselves (the centred main window, the About box at its
 // fixed spot) only where the platform lets them. Native Wayland does not, so

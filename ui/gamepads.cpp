@@ -1,6 +1,6 @@
 #include "gamepads.h"
 
-#include "form1.h"
+#include "main_window.h"
 
 #include <QTimerEvent>
 
@@ -34,7 +34,7 @@ struct Gamepads::Sdl {
     std::array<Pad, 2> pads;
 };
 
-Gamepads::Gamepads(Form1 &window, std::array<int, 2> padForBody, QObject *parent)
+Gamepads::Gamepads(MainWindow &window, std::array<int, 2> padForBody, QObject *parent)
     : QObject(parent), window_(window), padForBody_(padForBody)
 {
     // Ctrl+C and kill must end the game as they always have.
@@ -167,7 +167,7 @@ void Gamepads::pullOut(int instanceId)
 
 struct Gamepads::Sdl {};
 
-Gamepads::Gamepads(Form1 &window, std::array<int, 2> padForBody, QObject *parent)
+Gamepads::Gamepads(MainWindow &window, std::array<int, 2> padForBody, QObject *parent)
     : QObject(parent), window_(window), padForBody_(padForBody)
 {
 }

@@ -13,7 +13,7 @@
 
 namespace poyonpa {
 
-class Form1;
+class MainWindow;
 
 class Gamepads final : public QObject {
     Q_OBJECT
@@ -30,7 +30,7 @@ public:
 
     // `padForBody`: for each body, the pad (in plug-in order, 0 the first)
     // that plays it, or -1.
-    Gamepads(Form1 &window, std::array<int, 2> padForBody, QObject *parent = nullptr);
+    Gamepads(MainWindow &window, std::array<int, 2> padForBody, QObject *parent = nullptr);
     ~Gamepads() override;
 
     // False where the game was built without SDL, or SDL could not start.
@@ -55,7 +55,7 @@ private:
     void pullOut(int instanceId);
     void restartTimer();
 
-    Form1 &window_;
+    MainWindow &window_;
     std::array<int, 2> padForBody_;
     std::unique_ptr<Sdl> sdl_;
     QBasicTimer timer_;

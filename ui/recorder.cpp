@@ -1,6 +1,6 @@
 #include "recorder.h"
 
-#include "form1.h"
+#include "main_window.h"
 #include "recording.h"
 #include "script_commands.h"
 
@@ -38,13 +38,13 @@ bool Recorder::open(const QString &path, bool overwrite, QString &error)
     return true;
 }
 
-void Recorder::attach(Form1 &form1)
+void Recorder::attach(MainWindow &window)
 {
-    form1_ = &form1;
-    written_ = form1.tickClock().gameTime();
+    window_ = &window;
+    written_ = window.tickClock().gameTime();
     checkedSecond_ = written_ / kTicksBetweenChecks;
-    form1.setInputObserver([this](long long gameTime, const Input &in) { input(gameTime, in); });
-    form1.tickClock().setTickHooks({}, [this](long long gameTime) { ticked(gameTime); });
+    window.setInputObserver([this](long long gameTime, const Input &in) { input(gameTime, in); });
+    window.tickClock().setTickHooks({}, [this](long long gameTime) { ticked(gameTime); });
 }
 
 void Recorder::input(long long gameTime, const Input &in)
@@ -60,7 +60,7 @@ void Recorder::ticked(long long gameTime)
     if (!file_.isOpen())
         return;
     // A check at each match's end, where a fault in the rules shows first.
-    const bool over = form1_->match().gameover != 0;
+    const bool over = window_->match().gameOver != 0;
     const bool ended = over && !matchOver_;
     matchOver_ = over;
     // Ticks slept through at rest may jump over a second's mark: the first
@@ -84,7 +84,7 @@ void Recorder::writeTicksUpTo(long long gameTime)
 void Recorder::writeCheck(long long gameTime)
 {
     writeTicksUpTo(gameTime);
-    writeLine("check " + form1_->traceLine());
+    writeLine("check " + window_->traceLine());
 }
 
 void Recorder::writeLine(const std::string &line)
@@ -103,8 +103,8 @@ void Recorder::flush()
         return;
     // The game time slept through at rest goes in too: a killed game leaves
     // a recording as long as the game ran, give or take a second.
-    if (form1_)
-        writeTicksUpTo(form1_->tickClock().gameTime());
+    if (window_)
+        writeTicksUpTo(window_->tickClock().gameTime());
     if (file_.isOpen() && !file_.flush())
         fail();
 }
@@ -128,11 +128,11 @@ void Recorder::finish()
 {
     if (!file_.isOpen())
         return;
-    if (form1_) {
-        writeCheck(form1_->tickClock().gameTime());
-        form1_->setInputObserver({});
-        form1_->tickClock().setTickHooks({}, {});
-        form1_ = nullptr;
+    if (window_) {
+        writeCheck(window_->tickClock().gameTime());
+        window_->setInputObserver({});
+        window_->tickClock().setTickHooks({}, {});
+        window_ = nullptr;
     }
     flush();
     flushTimer_.stop();

@@ -15,7 +15,7 @@
 
 namespace poyonpa {
 
-class Form1;
+class MainWindow;
 
 class Recorder final : public QObject {
 public:
@@ -28,9 +28,9 @@ public:
     // `overwrite`. Writes the header. A file that cannot be written is said
     // once, and the game plays on unrecorded (true, recording() false).
     bool open(const QString &path, bool overwrite, QString &error);
-    // Records everything `form1` hands its match from now on. The window
+    // Records everything `window` hands its match from now on. The window
     // must outlive the recording or finish() it first.
-    void attach(Form1 &form1);
+    void attach(MainWindow &window);
     // The ticks up to now, a last check, everything on the disk; nothing
     // more is recorded.
     void finish();
@@ -51,7 +51,7 @@ private:
 
     QFile file_;
     QTimer flushTimer_;
-    Form1 *form1_ = nullptr;
+    MainWindow *window_ = nullptr;
     long long written_ = 0;   // game time the recording has reached
     long long checkedSecond_ = 0; // of game time, the last with a check
     bool matchOver_ = false;

@@ -1,6 +1,6 @@
 #include "replay.h"
 
-#include "form1.h"
+#include "main_window.h"
 #include "script_runner.h"
 #include "trace.h"
 
@@ -86,13 +86,13 @@ bool Replay::loadFile(const QString &path, std::string &error)
     return load(in, error);
 }
 
-void Replay::attach(Form1 &form1)
+void Replay::attach(MainWindow &window)
 {
-    form1_ = &form1;
-    form1.setPlayersLockedOut(true);
+    window_ = &window;
+    window.setPlayersLockedOut(true);
     // Rested ticks would stop the clock: a replay paces itself by every tick.
-    form1.tickClock().setRestAllowed(false);
-    form1.tickClock().setTickHooks([this] { return beforeTick(); }, {});
+    window.tickClock().setRestAllowed(false);
+    window.tickClock().setTickHooks([this] { return beforeTick(); }, {});
 }
 
 bool Replay::beforeTick()
@@ -106,12 +106,12 @@ bool Replay::beforeTick()
         }
         const Step &step = steps_[next_++];
         switch (step.kind) {
-        case Step::Kind::Input: form1_->applyInput(step.input); break;
+        case Step::Kind::Input: window_->applyInput(step.input); break;
         case Step::Kind::Tick: ticksLeft_ = step.ticks; break;
         case Step::Kind::Check: {
             TraceMismatch mismatch;
             std::string error;
-            switch (compareTrace(step.fields, form1_->traceLine(), mismatch, error)) {
+            switch (compareTrace(step.fields, window_->traceLine(), mismatch, error)) {
             case TraceComparison::Same: break;
             case TraceComparison::Malformed:
                 end("line " + std::to_string(step.line) + ": " + error);
@@ -134,7 +134,7 @@ void Replay::end(std::string failure)
 {
     finished_ = true;
     failure_ = std::move(failure);
-    form1_->tickClock().stop();
+    window_->tickClock().stop();
     emit ended();
 }
 

@@ -15,7 +15,7 @@
 
 namespace poyonpa {
 
-class Form1;
+class MainWindow;
 
 class Replay final : public QObject {
     Q_OBJECT
@@ -28,7 +28,7 @@ public:
     bool load(std::istream &in, std::string &error);
     bool loadFile(const QString &path, std::string &error);
     // Takes the window's match over from its first tick.
-    void attach(Form1 &form1);
+    void attach(MainWindow &window);
 
     bool finished() const { return finished_; }
     // Empty unless a check failed: what differed, as the runner says it.
@@ -56,7 +56,7 @@ private:
     std::size_t next_ = 0;
     std::int64_t ticksLeft_ = 0; // of the current tick step
     long long ticksReplayed_ = 0;
-    Form1 *form1_ = nullptr;
+    MainWindow *window_ = nullptr;
     bool finished_ = false;
     std::string failure_;
 };

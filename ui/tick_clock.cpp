@@ -65,7 +65,7 @@ int TickClock::runDueTicks(qint64 nowNs)
         if (beforeTickHook_ && !beforeTickHook_())
             break;
         std::memcpy(beforeTick_.data(), static_cast<const void *>(&match_), sizeof(Match));
-        match_.timer1_timer();
+        match_.tick();
         ++ticksRun_;
         ++ran;
         nextTickNs_ += period;

@@ -3,7 +3,7 @@
 #include "fitted_label.h"
 #include "fixed_size_frame.h"
 #include "fonts.h"
-#include "form2.h"
+#include "rules_window.h"
 #include "paint_probe.h"
 
 #include <QApplication>
@@ -37,14 +37,14 @@ const QString kControls = QStringLiteral("操作方法") + blanks(kIdeographic, 
 // （対コンピュータ start one.
 const QList<int> kControlsForcedStarts{39, 78, 115, 181};
 
-// Index -1 is Label1, 0 to 3 are Label2(0) to Label2(3).
-FittedLabel *label(const Form2 &form, int index) { return index < 0 ? form.Label1() : form.Label2(index); }
+// Index -1 is the heading, 0 to 3 the four paragraphs.
+FittedLabel *label(const RulesWindow &form, int index) { return index < 0 ? form.heading() : form.paragraph(index); }
 
 QList<int> forcedStarts(int index) { return index == 1 ? kControlsForcedStarts : QList<int>{}; }
 
 } // namespace
 
-class TestForm2 : public QObject {
+class TestRulesWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -64,11 +64,11 @@ private slots:
     void installedFontKeepsItsSize();
 };
 
-void TestForm2::initTestCase() { fonts::install(); }
+void TestRulesWindow::initTestCase() { fonts::install(); }
 
-void TestForm2::window()
+void TestRulesWindow::window()
 {
-    Form2 form;
+    RulesWindow form;
     QCOMPARE(form.windowTitle(), QStringLiteral("ぽよんぱの説明"));
     QVERIFY(form.isWindow());
     QCOMPARE(form.parentWidget(), nullptr);
@@ -93,16 +93,16 @@ void TestForm2::window()
     QCOMPARE(form.findChildren<QWidget *>().size(), 5);
 }
 
-void TestForm2::closingDestroysIt()
+void TestRulesWindow::closingDestroysIt()
 {
-    QPointer<Form2> form = new Form2;
+    QPointer<RulesWindow> form = new RulesWindow;
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     QVERIFY(form->close());
     QTRY_VERIFY(form.isNull());
 }
 
-void TestForm2::labels_data()
+void TestRulesWindow::labels_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QRect>("geometry");
@@ -116,7 +116,7 @@ void TestForm2::labels_data()
     QTest::newRow("Label2(3)") << 3 << QRect(8, 240, 289, 17) << QColor(255, 255, 255) << false;
 }
 
-void TestForm2::labels()
+void TestRulesWindow::labels()
 {
     QFETCH(int, index);
     QFETCH(QRect, geometry);
@@ -124,7 +124,7 @@ void TestForm2::labels()
     QFETCH(bool, ownFont);
 
     const UnusualSystemColours colours;
-    Form2 form;
+    RulesWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     FittedLabel *l = label(form, index);
@@ -155,7 +155,7 @@ void TestForm2::labels()
     }
 }
 
-void TestForm2::texts_data()
+void TestRulesWindow::texts_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("expected"); // empty: the credit, whose wording is ours
@@ -174,11 +174,11 @@ void TestForm2::texts_data()
     QTest::newRow("Label2(3) credit") << 3 << QString();
 }
 
-void TestForm2::texts()
+void TestRulesWindow::texts()
 {
     QFETCH(int, index);
     QFETCH(QString, expected);
-    Form2 form;
+    RulesWindow form;
     const QString text = label(form, index)->text();
 
     QVERIFY(!text.contains(u'\n') && !text.contains(u'\r') && !text.contains(QChar::LineSeparator));
@@ -198,7 +198,7 @@ void TestForm2::texts()
     }
 }
 
-void TestForm2::lineStarts_data()
+void TestRulesWindow::lineStarts_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QFont>("font"); // default-constructed: leave the label's own
@@ -226,12 +226,12 @@ void TestForm2::lineStarts_data()
             QTest::addRow("%s, %s", labelName, fontName) << index << font;
 }
 
-void TestForm2::lineStarts()
+void TestRulesWindow::lineStarts()
 {
     QFETCH(int, index);
     QFETCH(QFont, font);
 
-    Form2 form;
+    RulesWindow form;
     FittedLabel *l = label(form, index);
     if (font != QFont())
         l->setFont(font);
@@ -266,7 +266,7 @@ void TestForm2::lineStarts()
     QVERIFY(QFontInfo(l->fittedFont()).pixelSize() <= QFontInfo(l->font()).pixelSize());
 }
 
-void TestForm2::installedFontKeepsItsSize_data()
+void TestRulesWindow::installedFontKeepsItsSize_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("lineCount");
@@ -277,7 +277,7 @@ void TestForm2::installedFontKeepsItsSize_data()
     QTest::newRow("Label2(3)") << 3 << 1;
 }
 
-void TestForm2::installedFontKeepsItsSize()
+void TestRulesWindow::installedFontKeepsItsSize()
 {
     // The label heights hold lines of the 12-pixel gothic the game installs;
     // with it nothing needs to shrink.
@@ -287,7 +287,7 @@ void TestForm2::installedFontKeepsItsSize()
 
     QFETCH(int, index);
     QFETCH(int, lineCount);
-    Form2 form;
+    RulesWindow form;
     FittedLabel *l = label(form, index);
     QCOMPARE(l->lines().size(), lineCount);
     QCOMPARE(QFontInfo(l->fittedFont()).pixelSize(), QFontInfo(l->font()).pixelSize());
@@ -302,5 +302,5 @@ void TestForm2::installedFontKeepsItsSize()
     }
 }
 
-QTEST_MAIN(TestForm2)
-#include "test_form2.moc"
+QTEST_MAIN(TestRulesWindow)
+#include "test_rules_window.moc"

@@ -3,9 +3,9 @@
 #include "face_slot.h"
 #include "fixed_size_frame.h"
 #include "fonts.h"
-#include "form1.h"
-#include "form3.h"
-#include "form4.h"
+#include "main_window.h"
+#include "splash.h"
+#include "level_dialog.h"
 #include "main_window_fixture.h"
 
 #include <QAction>
@@ -19,17 +19,17 @@
 
 using namespace poyonpa;
 
-class TestForm4 : public QObject, private testing::MainWindowFixture {
+class TestLevelDialog : public QObject, private testing::MainWindowFixture {
     Q_OBJECT
 
 private:
-    Form4 *openDialog(Form1 &w)
+    LevelDialog *openDialog(MainWindow &w)
     {
-        w.action("tuyosa")->trigger();
+        w.action("level")->trigger();
         return w.levelDialog();
     }
 
-    static void confirm(Form4 *dialog, int level)
+    static void confirm(LevelDialog *dialog, int level)
     {
         dialog->option(level)->click();
         QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
@@ -56,7 +56,7 @@ private slots:
         QFETCH(int, control);
         QFETCH(QRect, geometry);
         QFETCH(QString, text);
-        Form4 dialog;
+        LevelDialog dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("レベル"));
         QCOMPARE(dialog.size(), QSize(268, 173));
         POYONPA_VERIFY_FIXED_SIZE_FRAME(dialog);
@@ -86,7 +86,7 @@ private slots:
 
     void optionsFormOneGroup()
     {
-        Form4 dialog;
+        LevelDialog dialog;
         QCOMPARE(dialog.selectedLevel(), 1);
         dialog.option(2)->click();
         QCOMPARE(dialog.selectedLevel(), 2);
@@ -105,9 +105,9 @@ private slots:
     void enterAndEscLeaveOkAlone()
     {
         QFETCH(int, key);
-        Form4 dialog;
+        LevelDialog dialog;
         dialog.show();
-        QSignalSpy confirmed(&dialog, &Form4::confirmed);
+        QSignalSpy confirmed(&dialog, &LevelDialog::confirmed);
         dialog.okButton()->setFocus();
         QTest::keyClick(dialog.okButton(), Qt::Key(key));
         QTest::keyClick(&dialog, Qt::Key(key));
@@ -130,14 +130,14 @@ private slots:
         QFETCH(int, level);
         QFETCH(double, lookAhead);
         QFETCH(double, minus);
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         w.match().x[1] = 400; // a match in progress
-        Form4 *dialog = openDialog(w);
+        LevelDialog *dialog = openDialog(w);
         QVERIFY(dialog);
         confirm(dialog, level);
-        QCOMPARE(w.match().Cplevel, double(level));
-        QCOMPARE(w.match().CompButukari, lookAhead);
-        QCOMPARE(w.match().CompKasokuMinus, minus);
+        QCOMPARE(w.match().computerLevel, double(level));
+        QCOMPARE(w.match().computerLookAhead, lookAhead);
+        QCOMPARE(w.match().computerThrustCut, minus);
         QCOMPARE(w.match().x[1], 400.0);
         // OK hides the dialog but keeps it and its choice.
         QVERIFY(!dialog->isVisible());
@@ -147,26 +147,26 @@ private slots:
 
     void closeBoxDiscardsTheDialog()
     {
-        Form1 &w = loaded();
-        Form4 *dialog = openDialog(w);
+        MainWindow &w = loaded();
+        LevelDialog *dialog = openDialog(w);
         dialog->option(0)->click();
         dialog->close(); // applies nothing
         QTRY_VERIFY(!w.levelDialog());
-        QCOMPARE(w.match().Cplevel, 1.0);
-        Form4 *again = openDialog(w);
+        QCOMPARE(w.match().computerLevel, 1.0);
+        LevelDialog *again = openDialog(w);
         QVERIFY(again);
         QCOMPARE(again->selectedLevel(), 1);
     }
 
     void dialogStaysUsableDuringAMatch()
     {
-        Form1 &w = loaded();
-        Form4 *dialog = openDialog(w);
-        w.action("vscp")->trigger();
+        MainWindow &w = loaded();
+        LevelDialog *dialog = openDialog(w);
+        w.action("onePlayer")->trigger();
         QTest::keyClick(w.client(), Qt::Key_Up); // the match starts
         QVERIFY(dialog->isVisible());
         confirm(dialog, 0);
-        QCOMPARE(w.match().CompButukari, 30.0);
+        QCOMPARE(w.match().computerLookAhead, 30.0);
     }
 
     void secretFacesFollowTheLevel_data()
@@ -187,8 +187,8 @@ private slots:
         QFETCH(bool, secret);
         QFETCH(int, level);
         QFETCH(int, faceSlot);
-        Form1 &w = loaded();
-        w.action(mode == 1 ? "vscp" : "vsman")->trigger();
+        MainWindow &w = loaded();
+        w.action(mode == 1 ? "onePlayer" : "twoPlayers")->trigger();
         if (secret)
             QTest::mouseDClick(w.slot(2), Qt::LeftButton);
         confirm(openDialog(w), level);
@@ -211,32 +211,32 @@ private slots:
     {
         QFETCH(int, level);
         QFETCH(double, thrust);
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         confirm(openDialog(w), level);
-        w.action("vscp")->trigger();
+        w.action("onePlayer")->trigger();
         // The computer waits for the player's first key.
-        w.match().timer1_timer();
+        w.match().tick();
         QCOMPARE(w.match().vx[0], 0.0);
         QTest::keyPress(w.client(), Qt::Key_Left);
-        w.match().timer1_timer();
+        w.match().tick();
         QCOMPARE(w.match().vx[0], thrust);
         QCOMPARE(w.match().vy[0], thrust);
         QCOMPARE(w.match().vx[1], -1.7);
         // W, S, A and D are the computer's now: they move nothing.
         QTest::keyPress(w.client(), Qt::Key_D);
-        w.match().timer1_timer();
+        w.match().tick();
         QCOMPARE(w.match().vx[0], 2 * thrust);
         // Played through to the end, one of the two wins.
         QTest::keyRelease(w.client(), Qt::Key_Left);
         QTest::keyRelease(w.client(), Qt::Key_D);
         QTest::keyPress(w.client(), Qt::Key_Up);
-        for (int t = 0; t < 20000 && w.match().gameover == 0; ++t)
-            w.match().timer1_timer();
-        QCOMPARE(w.match().gameover, 1.0);
+        for (int t = 0; t < 20000 && w.match().gameOver == 0; ++t)
+            w.match().tick();
+        QCOMPARE(w.match().gameOver, 1.0);
         QVERIFY(w.banner()->isVisible());
         QCOMPARE(w.slot(w.match().winner)->geometry(), QRect(100, 100, 100, 100));
     }
 };
 
-QTEST_MAIN(TestForm4)
-#include "test_form4.moc"
+QTEST_MAIN(TestLevelDialog)
+#include "test_level_dialog.moc"

@@ -1,21 +1,21 @@
-#include "form3.h"
+#include "splash.h"
 
 #include <QPainter>
 #include <QTimerEvent>
 
 namespace poyonpa {
 
-Form3::Form3(QWidget *parent)
+Splash::Splash(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), picture_(QStringLiteral(":/splash/splash.png"))
 {
     setWindowTitle(QStringLiteral("Form3"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kWidth, kHeight);
     // A coarse timer may fire up to 5 % early; the splash stays its full time.
-    timer1_.start(kShowMs, Qt::PreciseTimer, this);
+    timer_.start(kShowMs, Qt::PreciseTimer, this);
 }
 
-void Form3::paintEvent(QPaintEvent *)
+void Splash::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (picture_.isNull())
@@ -24,17 +24,17 @@ void Form3::paintEvent(QPaintEvent *)
         p.drawPixmap(rect(), picture_);
 }
 
-void Form3::timerEvent(QTimerEvent *event)
+void Splash::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == timer1_.timerId())
-        timer1_timer();
+    if (event->timerId() == timer_.timerId())
+        tick();
     else
         QWidget::timerEvent(event);
 }
 
-void Form3::timer1_timer()
+void Splash::tick()
 {
-    timer1_.stop();
+    timer_.stop();
     emit timeUp();
     close();
 }

@@ -1,4 +1,4 @@
-#include "vform.h"
+#include "about_box.h"
 
 #include "fitted_label.h"
 #include "sysinfo.h"
@@ -57,7 +57,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QRect &rect, co
 // Qt::Tool is the one window type that every platform shows without a
 // taskbar button (a tool window on Windows, skip-taskbar on X11) while
 // leaving the box unowned by the main window; its caption may be slimmer.
-vform::vform(Launcher launcher, QWidget *parent)
+AboutBox::AboutBox(Launcher launcher, QWidget *parent)
     : QDialog(parent, fixedSizeWindowFlags(Qt::Tool)),
       launcher_(launcher ? std::move(launcher) : Launcher([this] { StartSysInfo(this); }))
 {
@@ -70,38 +70,38 @@ vform::vform(Launcher launcher, QWidget *parent)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    picIcon_ = new PixelArtLabel(this);
-    picIcon_->setObjectName(QStringLiteral("picIcon"));
-    picIcon_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    picIcon_->setAlignment(Qt::AlignCenter);
-    picIcon_->setPixmap(programIcon());
-    picIcon_->setGeometry(16, 16, 36, 36);
-    picIcon_->setFocusPolicy(Qt::StrongFocus);
+    icon_ = new PixelArtLabel(this);
+    icon_->setObjectName(QStringLiteral("picIcon"));
+    icon_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    icon_->setAlignment(Qt::AlignCenter);
+    icon_->setPixmap(programIcon());
+    icon_->setGeometry(16, 16, 36, 36);
+    icon_->setFocusPolicy(Qt::StrongFocus);
 
-    lblTitle_ = new FittedLabel(this, "lblTitle", QRect(72, 24, 155, 16), QStringLiteral("ぽよんぱ for Windows95,98"));
-    lblTitle_->setTextColor(Qt::black);
-    lblVersion_ = new FittedLabel(this, "lblVersion", QRect(70, 52, 123, 15), QStringLiteral("ﾊﾞｰｼﾞｮﾝ\u3000" POYONPA_VERSION));
+    title_ = new FittedLabel(this, "lblTitle", QRect(72, 24, 155, 16), QStringLiteral("ぽよんぱ for Windows95,98"));
+    title_->setTextColor(Qt::black);
+    version_ = new FittedLabel(this, "lblVersion", QRect(70, 52, 123, 15), QStringLiteral("ﾊﾞｰｼﾞｮﾝ\u3000" POYONPA_VERSION));
     const QString creditFirstLine = QStringLiteral("このゲームはフリーソフトです。");
-    lblDescription_ = new FittedLabel(this, "lblDescription", QRect(70, 75, 203, 30),
+    description_ = new FittedLabel(this, "lblDescription", QRect(70, 75, 203, 30),
                                 creditFirstLine + QStringLiteral("作者：ぽよんぱ工房（1999年）"),
                                 {int(creditFirstLine.size())});
-    lblDescription_->setTextColor(Qt::black);
+    description_->setTextColor(Qt::black);
 
-    cmdOK_ = makeButton(this, "cmdOK", QRect(264, 136, 87, 23), QStringLiteral("OK"));
-    cmdSysInfo_ = makeButton(this, "cmdSysInfo", QRect(264, 168, 87, 23), QStringLiteral("ｼｽﾃﾑ情報(&S)..."));
+    okButton_ = makeButton(this, "cmdOK", QRect(264, 136, 87, 23), QStringLiteral("OK"));
+    sysInfoButton_ = makeButton(this, "cmdSysInfo", QRect(264, 168, 87, 23), QStringLiteral("ｼｽﾃﾑ情報(&S)..."));
     // Enter presses OK unless System Info has the focus; Esc closes the box
     // from anywhere (QDialog's reject).
-    cmdOK_->setDefault(true);
-    connect(cmdOK_, &QPushButton::clicked, this, &vform::cmdOK_Click);
-    connect(cmdSysInfo_, &QPushButton::clicked, this, &vform::cmdSysInfo_Click);
+    okButton_->setDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, &AboutBox::pressOk);
+    connect(sysInfoButton_, &QPushButton::clicked, this, &AboutBox::pressSysInfo);
 
-    setTabOrder(cmdOK_, picIcon_);
-    setTabOrder(picIcon_, cmdSysInfo_);
-    cmdOK_->setFocus();
+    setTabOrder(okButton_, icon_);
+    setTabOrder(icon_, sysInfoButton_);
+    okButton_->setFocus();
 }
 
-void vform::cmdOK_Click() { accept(); }
+void AboutBox::pressOk() { accept(); }
 
-void vform::cmdSysInfo_Click() { launcher_(); }
+void AboutBox::pressSysInfo() { launcher_(); }
 
 } // namespace poyonpa

@@ -22,33 +22,33 @@ namespace poyonpa {
 
 class PictureBox;
 class FaceSlot;
-class Form2;
-class Form3;
-class Form4;
-class vform;
+class RulesWindow;
+class Splash;
+class LevelDialog;
+class AboutBox;
 
-class Form1 final : public QMainWindow, public View {
+class MainWindow final : public QMainWindow, public View {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 721, kClientHeight = 490;
 
-    Form1();
-    ~Form1() override;
+    MainWindow();
+    ~MainWindow() override;
 
     // Start-up: hide this window, show the splash, set up the first match.
     // A splash already on the screen is taken over instead of a new one.
-    void Form_Load(Form3 *shownSplash = nullptr);
+    void startUp(Splash *shownSplash = nullptr);
 
     Match &match() { return match_; }
-    PictureBox *arena() const { return picture1_; }
-    PictureBox *powerBar(int body) const { return picture2_[static_cast<std::size_t>(body)]; }
-    FaceSlot *slot(int index) const { return image1_[static_cast<std::size_t>(index)]; }
-    QLabel *banner() const { return label1_; }
+    PictureBox *arena() const { return arena_; }
+    PictureBox *powerBar(int body) const { return powerBars_[static_cast<std::size_t>(body)]; }
+    FaceSlot *slot(int index) const { return slots_[static_cast<std::size_t>(index)]; }
+    QLabel *banner() const { return banner_; }
     QWidget *client() const { return centralWidget(); }
-    Form3 *splash() const;
-    Form4 *levelDialog() const;
-    Form2 *rulesWindow() const;
-    vform *aboutBox() const;
+    Splash *splash() const;
+    LevelDialog *levelDialog() const;
+    RulesWindow *rulesWindow() const;
+    AboutBox *aboutBox() const;
     QAction *action(const char *name) const;
     TickClock &tickClock() { return clock_; }
 
@@ -92,14 +92,14 @@ public:
     void setTimerInterval(int milliseconds) override;
 
 public slots:
-    void restart_Click();
-    void owari_Click();
-    void vscp_Click();
-    void vsman_Click();
-    void tuyosa_Click();
-    void version_Click();
-    void rule_Click();
-    void Image1_DblClick(int index);
+    void restart();
+    void quit();
+    void playAgainstComputer();
+    void playTwoPlayers();
+    void openLevelDialog();
+    void openAboutBox();
+    void openRules();
+    void doubleClickSlot(int index);
     void showCentred();
 
 protected:
@@ -127,17 +127,17 @@ private:
     SimView shown_;
     InputObserver inputObserver_;
     bool playersLockedOut_ = false;
-    PictureBox *picture1_ = nullptr;
-    std::array<PictureBox *, 2> picture2_{};
-    std::array<FaceSlot *, kSlotCount> image1_{};
-    QLabel *label1_ = nullptr;
+    PictureBox *arena_ = nullptr;
+    std::array<PictureBox *, 2> powerBars_{};
+    std::array<FaceSlot *, kSlotCount> slots_{};
+    QLabel *banner_ = nullptr;
 
     QBasicTimer pairTimer_;
 
-    QPointer<Form3> form3_;
-    QPointer<Form4> form4_;
-    QPointer<Form2> form2_;
-    QPointer<vform> vform_;
+    QPointer<Splash> splash_;
+    QPointer<LevelDialog> levelDialog_;
+    QPointer<RulesWindow> rules_;
+    QPointer<AboutBox> aboutBox_;
 };
 
 } // namespace poyonpa

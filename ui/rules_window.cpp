@@ -1,4 +1,4 @@
-#include "form2.h"
+#include "rules_window.h"
 
 #include "fitted_label.h"
 #include "fonts.h"
@@ -89,7 +89,7 @@ FittedLabel *makeLabel(QWidget *parent, const char *name, const QRect &rect, con
 
 } // namespace
 
-Form2::Form2(QWidget *parent) : QWidget(parent)
+RulesWindow::RulesWindow(QWidget *parent) : QWidget(parent)
 {
     setWindowFlags(fixedSizeWindowFlags(Qt::Window));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -98,16 +98,16 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    label1_ = makeLabel(this, "Label1", QRect(8, 8, 281, 17), join({words(QStringLiteral("ぽよんぱの遊び方"))}));
-    label1_->setFont(fonts::msPGothic(12));
-    label1_->setTextColor(QColor(192, 0, 0));
+    heading_ = makeLabel(this, "Label1", QRect(8, 8, 281, 17), join({words(QStringLiteral("ぽよんぱの遊び方"))}));
+    heading_->setFont(fonts::msPGothic(12));
+    heading_->setTextColor(QColor(192, 0, 0));
 
-    label2_[0] = makeLabel(this, "Label2_0", QRect(8, 40, 329, 57), mainRules());
-    label2_[1] = makeLabel(this, "Label2_1", QRect(8, 112, 329, 73), controls());
-    label2_[2] = makeLabel(this, "Label2_2", QRect(8, 200, 329, 25), tip());
-    label2_[3] = makeLabel(this, "Label2_3", QRect(8, 240, 289, 17), credit());
+    paragraphs_[0] = makeLabel(this, "Label2_0", QRect(8, 40, 329, 57), mainRules());
+    paragraphs_[1] = makeLabel(this, "Label2_1", QRect(8, 112, 329, 73), controls());
+    paragraphs_[2] = makeLabel(this, "Label2_2", QRect(8, 200, 329, 25), tip());
+    paragraphs_[3] = makeLabel(this, "Label2_3", QRect(8, 240, 289, 17), credit());
     // Meant to stand out only faintly against the button face.
-    label2_[3]->setTextColor(QColor(255, 255, 255));
+    paragraphs_[3]->setTextColor(QColor(255, 255, 255));
 }
 
 } // namespace poyonpa

@@ -10,20 +10,20 @@ namespace poyonpa {
 
 class FittedLabel;
 
-class Form2 : public QWidget {
+class RulesWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 351, kClientHeight = 273;
 
     // Give it no parent: an owned window would lose its taskbar button.
-    explicit Form2(QWidget *parent = nullptr);
+    explicit RulesWindow(QWidget *parent = nullptr);
 
-    FittedLabel *Label1() const { return label1_; }
-    FittedLabel *Label2(int index) const { return label2_.at(static_cast<std::size_t>(index)); }
+    FittedLabel *heading() const { return heading_; }
+    FittedLabel *paragraph(int index) const { return paragraphs_.at(static_cast<std::size_t>(index)); }
 
 private:
-    FittedLabel *label1_ = nullptr;
-    std::array<FittedLabel *, 4> label2_{};
+    FittedLabel *heading_ = nullptr;
+    std::array<FittedLabel *, 4> paragraphs_{};
 };
 
 } // namespace poyonpa

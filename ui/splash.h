@@ -7,13 +7,13 @@
 
 namespace poyonpa {
 
-class Form3 final : public QWidget {
+class Splash final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWidth = 312, kHeight = 213;
     static constexpr int kShowMs = 1600;
 
-    explicit Form3(QWidget *parent = nullptr);
+    explicit Splash(QWidget *parent = nullptr);
 
 signals:
     // Time to show the main window; the splash closes itself right after.
@@ -24,9 +24,9 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    void timer1_timer();
+    void tick();
 
-    QBasicTimer timer1_;
+    QBasicTimer timer_;
     QPixmap picture_;
 };
 

@@ -3,11 +3,11 @@
 #include "face_slot.h"
 #include "fixed_size_frame.h"
 #include "fonts.h"
-#include "form1.h"
-#include "form2.h"
-#include "form3.h"
-#include "form4.h"
-#include "vform.h"
+#include "main_window.h"
+#include "rules_window.h"
+#include "splash.h"
+#include "level_dialog.h"
+#include "about_box.h"
 #include "keymap.h"
 #include "main_window_fixture.h"
 #include "picture_box.h"
@@ -34,7 +34,7 @@
 
 using namespace poyonpa;
 
-class TestForm1 : public QObject, private testing::MainWindowFixture {
+class TestMainWindow : public QObject, private testing::MainWindowFixture {
     Q_OBJECT
 
 private:
@@ -57,7 +57,7 @@ private slots:
 
     void clientAreaIsFixed()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QCOMPARE(w.client()->size(), QSize(721, 490));
         QCOMPARE(w.windowTitle(), QStringLiteral("ぽよんぱ’９９"));
         POYONPA_VERIFY_FIXED_SIZE_FRAME(w);
@@ -71,7 +71,7 @@ private slots:
     void firstShowWarnsNothing()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
     }
 
@@ -82,7 +82,7 @@ private slots:
         QTest::newRow("Picture1") << "Picture1" << QRect(8, 56, 705, 433);
         QTest::newRow("Picture2(0)") << "Picture2(0)" << QRect(80, 8, 233, 33);
         QTest::newRow("Picture2(1)") << "Picture2(1)" << QRect(448, 8, 233, 33);
-        QTest::newRow("Label1 in the arena") << "Label1" << QRect(216, 104, 433, 129);
+        QTest::newRow("banner in the arena") << "banner" << QRect(216, 104, 433, 129);
         QTest::newRow("Image1(2)") << "Image1(2)" << QRect(32, 8, 32, 32);
         QTest::newRow("Image1(3)") << "Image1(3)" << QRect(400, 8, 32, 32);
         QTest::newRow("Image1(4)") << "Image1(4)" << QRect(32, 56, 32, 32);
@@ -100,7 +100,7 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(QRect, geometry);
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QWidget *widget = nullptr;
         if (control == "Picture1")
             widget = w.arena();
@@ -108,7 +108,7 @@ private slots:
             widget = w.powerBar(0);
         else if (control == "Picture2(1)")
             widget = w.powerBar(1);
-        else if (control == "Label1")
+        else if (control == "banner")
             widget = w.banner();
         else
             widget = w.slot(control.mid(7, 1).toInt());
@@ -119,7 +119,7 @@ private slots:
     // the same layout: box sizes, slot places and which slots share a picture.
     void runnerStartsFromTheWindowsLayout()
     {
-        Form1 w; // as built, before the first reset moves the bodies
+        MainWindow w; // as built, before the first reset moves the bodies
         const SimView runner;
         for (Box b : {Box::Arena, Box::PowerBar0, Box::PowerBar1}) {
             QCOMPARE(w.boxWidth(b), runner.boxWidth(b));
@@ -138,7 +138,7 @@ private slots:
 
     void arenaChildrenCountFromInsideTheBorder()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QCOMPARE(w.arena()->canvas()->geometry(), QRect(2, 2, 701, 429));
         QCOMPARE(w.slot(0)->parentWidget(), w.arena()->canvas());
         QCOMPARE(w.banner()->parentWidget(), w.arena()->canvas());
@@ -150,7 +150,7 @@ private slots:
 
     void visibleSlots()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         for (int s = 0; s < kSlotCount; ++s)
             QCOMPARE(w.slot(s)->isVisible(), s <= 3);
         QVERIFY(!w.banner()->isVisible());
@@ -170,7 +170,7 @@ private slots:
                                                 .arg(QLatin1String(name))));
         QTest::failOnWarning(QRegularExpression(QStringLiteral("is missing")));
 
-        Form1 w;
+        MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         for (int s = 0; s < kSlotCount; ++s) {
@@ -185,7 +185,7 @@ private slots:
 
     void arenaIsDrawn()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         const QImage &arena = w.arena()->drawing();
         QCOMPARE(arena.size(), QSize(701, 429));
         QCOMPARE(QColor(arena.pixel(10, 10)), QColor(180, 150, 150));
@@ -202,9 +202,9 @@ private slots:
 
     void powerBarShowsLoss()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         w.match().power[1] = 500;
-        w.match().timer1_timer();
+        w.match().tick();
         const QImage &bar = w.powerBar(1)->drawing();
         // 500 of 1000 on a 233-wide box: green up to 116.5, black after.
         QCOMPARE(QColor(bar.pixel(100, 10)), QColor(0, 255, 0));
@@ -217,7 +217,7 @@ private slots:
     // and the bars and faces with the match.
     void paintedWindowFollowsEveryTick()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         // Keys held in turns, so that both bodies cross the arena, bounce
         // off every wall and run into each other.
@@ -238,16 +238,16 @@ private slots:
                     for (Qt::Key key : plan)
                         sendKey(w.client(), QEvent::KeyPress, key);
             }
-            if (w.match().gameover == 1) {
+            if (w.match().gameOver == 1) {
                 ++ended;
-                w.restart_Click();
+                w.restart();
             }
-            w.match().timer1_timer();
+            w.match().tick();
             QApplication::sendPostedEvents();
 
             const QImage screen = onScreen();
             QVERIFY2(screen == drawnAfresh(), qPrintable(QStringLiteral("tick %1").arg(t)));
-            if (w.match().gameover == 1)
+            if (w.match().gameOver == 1)
                 continue;
             // A hit comes after the display: the screen shows the bodies where
             // they were and their power from before, until the next tick. A
@@ -282,19 +282,19 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::newRow("restart") << "restart" << QStringLiteral("再スタート(&S)");
-        QTest::newRow("owari") << "owari" << QStringLiteral("終了(&X)");
-        QTest::newRow("vscp") << "vscp" << QStringLiteral("１人用（対コンピュータ）(&C)");
-        QTest::newRow("vsman") << "vsman" << QStringLiteral("２人用(&M)");
-        QTest::newRow("tuyosa") << "tuyosa" << QStringLiteral("コンピュータレベル設定");
-        QTest::newRow("version") << "version" << QStringLiteral("バージョン情報(&V)");
-        QTest::newRow("rule") << "rule" << QStringLiteral("ルール(&R)");
+        QTest::newRow("quit") << "quit" << QStringLiteral("終了(&X)");
+        QTest::newRow("onePlayer") << "onePlayer" << QStringLiteral("１人用（対コンピュータ）(&C)");
+        QTest::newRow("twoPlayers") << "twoPlayers" << QStringLiteral("２人用(&M)");
+        QTest::newRow("level") << "level" << QStringLiteral("コンピュータレベル設定");
+        QTest::newRow("about") << "about" << QStringLiteral("バージョン情報(&V)");
+        QTest::newRow("rules") << "rules" << QStringLiteral("ルール(&R)");
     }
 
     void menuCaptions()
     {
         QFETCH(QString, name);
         QFETCH(QString, caption);
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QAction *action = w.action(name.toLatin1().constData());
         QVERIFY(action);
         QCOMPARE(action->text(), caption);
@@ -304,7 +304,7 @@ private slots:
 
     void menuTitles()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         const QList<QAction *> menus = w.menuBar()->actions();
         QCOMPARE(menus.size(), 3);
         QCOMPARE(menus[0]->text(), QStringLiteral("ゲーム(&F)"));
@@ -314,7 +314,7 @@ private slots:
 
     void restartResetsTheMatch()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         Match &m = w.match();
         m.x[0] = 300;
         m.vx[0] = 4;
@@ -328,21 +328,21 @@ private slots:
 
     void playerMenuSwitchesModes()
     {
-        Form1 &w = loaded();
-        w.action("vscp")->trigger();
-        QCOMPARE(int(w.match().plyr), 1);
-        w.action("vsman")->trigger();
-        QCOMPARE(int(w.match().plyr), 2);
+        MainWindow &w = loaded();
+        w.action("onePlayer")->trigger();
+        QCOMPARE(int(w.match().players), 1);
+        w.action("twoPlayers")->trigger();
+        QCOMPARE(int(w.match().players), 2);
     }
 
     void levelMenuIsBlockedOncePlaying()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         sendKey(w.client(), QEvent::KeyPress, Qt::Key_Shift);
-        w.action("tuyosa")->trigger();
+        w.action("level")->trigger();
         QVERIFY(!w.levelDialog());
         w.action("restart")->trigger();
-        w.action("tuyosa")->trigger();
+        w.action("level")->trigger();
         QVERIFY(w.levelDialog());
         QVERIFY(w.levelDialog()->isVisible());
     }
@@ -350,16 +350,16 @@ private slots:
     void sideWindowsOpenOnce_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("rules") << "rule";
-        QTest::newRow("about") << "version";
+        QTest::newRow("rules") << "rules";
+        QTest::newRow("about") << "about";
     }
 
     void sideWindowsOpenOnce()
     {
         QFETCH(QString, name);
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         auto opened = [&]() -> QWidget * {
-            return name == "rule" ? static_cast<QWidget *>(w.rulesWindow()) : static_cast<QWidget *>(w.aboutBox());
+            return name == "rules" ? static_cast<QWidget *>(w.rulesWindow()) : static_cast<QWidget *>(w.aboutBox());
         };
         w.action(name.toLatin1().constData())->trigger();
         QWidget *first = opened();
@@ -395,42 +395,42 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(int, code);
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QCOMPARE(int(w.match().playing), 0);
         QTest::keyPress(w.client(), Qt::Key(key));
-        QCOMPARE(int(w.match().keyflag[std::size_t(code)]), 1);
+        QCOMPARE(int(w.match().keyHeld[std::size_t(code)]), 1);
         QCOMPARE(int(w.match().playing), 1);
         QTest::keyRelease(w.client(), Qt::Key(key));
-        QCOMPARE(int(w.match().keyflag[std::size_t(code)]), 0);
+        QCOMPARE(int(w.match().keyHeld[std::size_t(code)]), 0);
     }
 
     // Every key press counts as play, even a key with no code of its own.
     void unmappedKeyStillSetsPlaying()
     {
-        Form1 &w = loaded();
-        const auto before = w.match().keyflag;
+        MainWindow &w = loaded();
+        const auto before = w.match().keyHeld;
         QCOMPARE(virtualKeyFor(Qt::Key_LaunchMail, false), -1);
         sendKey(w.client(), QEvent::KeyPress, Qt::Key_LaunchMail);
         QCOMPARE(int(w.match().playing), 1);
-        QVERIFY(w.match().keyflag == before);
+        QVERIFY(w.match().keyHeld == before);
     }
 
     // Auto-repeat comes as release/press pairs; the key must stay held.
     void autoRepeatNeverReleasesAHeldKey()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         w.match().x[1] = 300; // room to speed up without meeting a wall
         sendKey(w.client(), QEvent::KeyPress, Qt::Key_Right);
         for (int n = 0; n < 3; ++n) {
             sendKey(w.client(), QEvent::KeyRelease, Qt::Key_Right, true);
-            w.match().timer1_timer();
-            QCOMPARE(int(w.match().keyflag[vk::Right]), 1);
+            w.match().tick();
+            QCOMPARE(int(w.match().keyHeld[vk::Right]), 1);
             sendKey(w.client(), QEvent::KeyPress, Qt::Key_Right, true);
         }
         // Three ticks, each with the key held.
         QCOMPARE(w.match().vx[1], 1.7 + 1.7 + 1.7);
         sendKey(w.client(), QEvent::KeyRelease, Qt::Key_Right);
-        QCOMPARE(int(w.match().keyflag[vk::Right]), 0);
+        QCOMPARE(int(w.match().keyHeld[vk::Right]), 0);
     }
 
     // X's repeat pair can reach us split, with a tick due between the two
@@ -439,7 +439,7 @@ private slots:
     // back then run with the key let go.
     void tickBetweenReleaseAndPressFindsTheKeyHeld()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         w.match().x[1] = 300; // room to speed up without meeting a wall
         w.setTimerInterval(10);
         auto send = [&](QEvent::Type type, quint64 timestamp) {
@@ -472,7 +472,7 @@ private slots:
         // The real release: no press follows, and the ticks go on without it.
         const double held = w.match().vx[1];
         send(QEvent::KeyRelease, 6000);
-        QCOMPARE(int(w.match().keyflag[vk::Right]), 0);
+        QCOMPARE(int(w.match().keyHeld[vk::Right]), 0);
         QVERIFY(w.awaitingPairedPress());
         QTRY_VERIFY(!w.awaitingPairedPress());
         w.tickClock().runDueTicks(60 * ms);
@@ -482,17 +482,17 @@ private slots:
 
     void keysFromAnyChildReachTheMatch()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         sendKey(w.slot(2), QEvent::KeyPress, Qt::Key_Up);
-        QCOMPARE(int(w.match().keyflag[vk::Up]), 1);
+        QCOMPARE(int(w.match().keyHeld[vk::Up]), 1);
         sendKey(w.arena(), QEvent::KeyRelease, Qt::Key_Up);
-        QCOMPARE(int(w.match().keyflag[vk::Up]), 0);
+        QCOMPARE(int(w.match().keyHeld[vk::Up]), 0);
     }
 
     // A key let go while another window has the keyboard would stay held.
     void heldKeysReleasedWhenFocusIsLost()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QApplication::setActiveWindow(&w);
         QTRY_VERIFY(w.isActiveWindow());
         sendKey(w.client(), QEvent::KeyPress, Qt::Key_Down);
@@ -501,27 +501,27 @@ private slots:
         other.show();
         QApplication::setActiveWindow(&other);
         QTRY_VERIFY(!w.isActiveWindow());
-        QCOMPARE(int(w.match().keyflag[vk::Down]), 0);
-        QCOMPARE(int(w.match().keyflag[vk::A]), 0);
+        QCOMPARE(int(w.match().keyHeld[vk::Down]), 0);
+        QCOMPARE(int(w.match().keyHeld[vk::A]), 0);
         // Back again, the next key event picks the key up.
         QApplication::setActiveWindow(&w);
         QTRY_VERIFY(w.isActiveWindow());
         sendKey(w.client(), QEvent::KeyPress, Qt::Key_Down, true);
-        QCOMPARE(int(w.match().keyflag[vk::Down]), 1);
+        QCOMPARE(int(w.match().keyHeld[vk::Down]), 1);
     }
 
     void openingAMenuReleasesHeldKeys()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         sendKey(w.client(), QEvent::KeyPress, Qt::Key_Left);
         QMenu *game = w.menuBar()->actions().first()->menu();
         emit game->aboutToShow();
-        QCOMPARE(int(w.match().keyflag[vk::Left]), 0);
+        QCOMPARE(int(w.match().keyHeld[vk::Left]), 0);
     }
 
     void nothingTakesFocusFromTheClient()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         const auto children = w.client()->findChildren<QWidget *>();
         for (QWidget *child : children)
             QCOMPARE(child->focusPolicy(), Qt::NoFocus);
@@ -530,9 +530,9 @@ private slots:
 
     void matchEndShowsWinnerAndRestartHidesIt()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         w.match().power[0] = 0;
-        w.match().timer1_timer();
+        w.match().tick();
         QVERIFY(w.banner()->isVisible());
         QCOMPARE(w.slot(1)->geometry(), QRect(100, 100, 100, 100));
         QVERIFY(w.slot(1)->stretch());
@@ -544,7 +544,7 @@ private slots:
         QPainter(&expected).drawImage(
             0, 0, w.slot(3)->picture().toImage().scaled(place.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
         QCOMPARE(shown, expected.convertToFormat(QImage::Format_RGB32));
-        w.match().timer1_timer();
+        w.match().tick();
         QCOMPARE(w.slot(0)->picture().cacheKey(), w.slot(4)->picture().cacheKey());
 
         w.action("restart")->trigger();
@@ -555,7 +555,7 @@ private slots:
 
     void bannerFont()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QCOMPARE(w.banner()->text(), QStringLiteral("の勝ち！"));
         QCOMPARE(w.banner()->font().pixelSize(), 96);
         QCOMPARE(w.banner()->palette().color(QPalette::WindowText), QColor(Qt::white));
@@ -568,19 +568,19 @@ private slots:
 
     void doubleClickOnPlayerOneIconTogglesSecretFaces()
     {
-        Form1 &w = loaded();
+        MainWindow &w = loaded();
         QTest::mouseDClick(w.slot(2), Qt::LeftButton);
-        QCOMPARE(w.match().urawaza, 1.0);
+        QCOMPARE(w.match().secretFaces, 1.0);
         QTest::mouseDClick(w.slot(3), Qt::LeftButton);
-        QCOMPARE(w.match().urawaza, 1.0);
+        QCOMPARE(w.match().secretFaces, 1.0);
     }
 
     // The window's inputs wake a match at rest (the clock's own rules are
     // tested with the clock).
     void inputsWakeAMatchAtRest()
     {
-        window = std::make_unique<Form1>();
-        window->Form_Load();
+        window = std::make_unique<MainWindow>();
+        window->startUp();
         TickClock &clock = window->tickClock();
         QCOMPARE(clock.runDueTicks(10'000'000), 1); // the reset's old places differ: a change
         QCOMPARE(clock.runDueTicks(20'000'000), 1); // nothing changed
@@ -595,20 +595,20 @@ private slots:
         // An ended match rests too, and Restart from the menu wakes it.
         window->match().power[1] = -1;
         QTRY_VERIFY(clock.resting());
-        QCOMPARE(window->match().gameover, 1.0);
+        QCOMPARE(window->match().gameOver, 1.0);
         window->action("restart")->trigger();
         QVERIFY(!clock.resting());
         QTRY_VERIFY(clock.resting()); // the new match at rest again
-        QCOMPARE(window->match().gameover, 0.0);
+        QCOMPARE(window->match().gameOver, 0.0);
     }
 
     void splashFirstThenMainWindowWhileTicking()
     {
-        window = std::make_unique<Form1>();
+        window = std::make_unique<MainWindow>();
         QElapsedTimer clock;
         clock.start();
-        window->Form_Load();
-        QPointer<Form3> splash = window->splash();
+        window->startUp();
+        QPointer<Splash> splash = window->splash();
         QVERIFY(splash);
         QVERIFY(splash->isVisible());
         QCOMPARE(splash->size(), QSize(312, 213));
@@ -623,5 +623,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestForm1)
-#include "test_form1.moc"
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

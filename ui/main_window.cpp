@@ -1,18 +1,18 @@
-#include "form1.h"
+#include "main_window.h"
 
 #include "centring.h"
 #include "face_slot.h"
 #include "fonts.h"
-#include "form2.h"
-#include "form3.h"
-#include "form4.h"
+#include "rules_window.h"
+#include "splash.h"
+#include "level_dialog.h"
 #include "keymap.h"
 #include "match/layout.h"
 #include "menu_bar_style.h"
 #include "picture_box.h"
 #include "pixel_rounding.h"
 #include "trace.h"
-#include "vform.h"
+#include "about_box.h"
 #include "window_flags.h"
 
 #include <QApplication>
@@ -47,7 +47,7 @@ QString pictureResource(Picture picture)
 
 } // namespace
 
-Form1::Form1()
+MainWindow::MainWindow()
 {
     setWindowTitle(QStringLiteral("ぽよんぱ’９９"));
     setWindowFlags(fixedSizeWindowFlags(Qt::Window));
@@ -65,15 +65,15 @@ Form1::Form1()
     qApp->installEventFilter(this);
 }
 
-Form1::~Form1()
+MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
     // The side windows go with the main window.
-    for (QWidget *w : std::initializer_list<QWidget *>{form2_, form3_, form4_, vform_})
+    for (QWidget *w : std::initializer_list<QWidget *>{rules_, splash_, levelDialog_, aboutBox_})
         delete w;
 }
 
-void Form1::buildControls()
+void MainWindow::buildControls()
 {
     auto *client = new QWidget(this);
     client->setFixedSize(kClientWidth, kClientHeight);
@@ -81,10 +81,10 @@ void Form1::buildControls()
     client->setAttribute(Qt::WA_InputMethodEnabled, false);
     setCentralWidget(client);
 
-    picture1_ = new PictureBox(toQRect(kArenaPlace), Qt::black, client);
+    arena_ = new PictureBox(toQRect(kArenaPlace), Qt::black, client);
     const QColor face = palette().color(QPalette::Button);
-    for (std::size_t b = 0; b < picture2_.size(); ++b)
-        picture2_[b] = new PictureBox(toQRect(kPowerBarPlaces[b]), face, client);
+    for (std::size_t b = 0; b < powerBars_.size(); ++b)
+        powerBars_[b] = new PictureBox(toQRect(kPowerBarPlaces[b]), face, client);
 
     // Each picture is read once, however many slots start with it.
     std::array<QPixmap, kPictureCount> pictures;
@@ -93,36 +93,36 @@ void Form1::buildControls()
 
     for (std::size_t s = 0; s < kSlotPlaces.size(); ++s) {
         const SlotPlace &place = kSlotPlaces[s];
-        QWidget *parent = place.inArena ? picture1_->canvas() : client;
+        QWidget *parent = place.inArena ? arena_->canvas() : client;
         auto *slot = new FaceSlot(static_cast<int>(s), pictures[static_cast<std::size_t>(place.picture)], parent);
         slot->move(place.left, place.top);
         if (place.inArena)
             slot->setStretch(true);
         slot->setVisible(place.shown);
-        connect(slot, &FaceSlot::doubleClicked, this, &Form1::Image1_DblClick);
-        image1_[s] = slot;
+        connect(slot, &FaceSlot::doubleClicked, this, &MainWindow::doubleClickSlot);
+        slots_[s] = slot;
     }
 
-    label1_ = new QLabel(QStringLiteral("の勝ち！"), picture1_->canvas());
-    label1_->setGeometry(216, 104, 433, 129);
-    label1_->setFont(fonts::msPGothic(72));
-    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette bannerPalette = label1_->palette();
+    banner_ = new QLabel(QStringLiteral("の勝ち！"), arena_->canvas());
+    banner_->setGeometry(216, 104, 433, 129);
+    banner_->setFont(fonts::msPGothic(72));
+    banner_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette bannerPalette = banner_->palette();
     bannerPalette.setColor(QPalette::WindowText, Qt::white);
-    label1_->setPalette(bannerPalette);
+    banner_->setPalette(bannerPalette);
     // Without its own role the label takes the window's Button role and
     // writes in the button-text colour.
-    label1_->setForegroundRole(QPalette::WindowText);
-    label1_->setAttribute(Qt::WA_TranslucentBackground);
-    label1_->hide();
+    banner_->setForegroundRole(QPalette::WindowText);
+    banner_->setAttribute(Qt::WA_TranslucentBackground);
+    banner_->hide();
 }
 
-void Form1::buildMenus()
+void MainWindow::buildMenus()
 {
     struct Item {
         const char *name;
         QString caption;
-        void (Form1::*slot)();
+        void (MainWindow::*slot)();
     };
     auto *style = new MenuBarStyle(QApplication::style()->name());
     style->setParent(menuBar());
@@ -130,133 +130,133 @@ void Form1::buildMenus()
     auto addMenu = [this](const QString &title, std::initializer_list<Item> items) {
         QMenu *menu = menuBar()->addMenu(title);
         // A menu takes the keyboard: what is held now is released for the match.
-        connect(menu, &QMenu::aboutToShow, this, &Form1::releaseHeldKeys);
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::releaseHeldKeys);
         for (const Item &item : items) {
             QAction *action = menu->addAction(item.caption);
             action->setObjectName(QString::fromLatin1(item.name));
             connect(action, &QAction::triggered, this, item.slot);
         }
     };
-    addMenu(QStringLiteral("ゲーム(&F)"), {{"restart", QStringLiteral("再スタート(&S)"), &Form1::restart_Click},
-                                           {"owari", QStringLiteral("終了(&X)"), &Form1::owari_Click}});
+    addMenu(QStringLiteral("ゲーム(&F)"), {{"restart", QStringLiteral("再スタート(&S)"), &MainWindow::restart},
+                                           {"quit", QStringLiteral("終了(&X)"), &MainWindow::quit}});
     addMenu(QStringLiteral("プレーヤー(&P)"),
-            {{"vscp", QStringLiteral("１人用（対コンピュータ）(&C)"), &Form1::vscp_Click},
-             {"vsman", QStringLiteral("２人用(&M)"), &Form1::vsman_Click},
-             {"tuyosa", QStringLiteral("コンピュータレベル設定"), &Form1::tuyosa_Click}});
-    addMenu(QStringLiteral("ヘルプ(&H)"), {{"version", QStringLiteral("バージョン情報(&V)"), &Form1::version_Click},
-                                           {"rule", QStringLiteral("ルール(&R)"), &Form1::rule_Click}});
+            {{"onePlayer", QStringLiteral("１人用（対コンピュータ）(&C)"), &MainWindow::playAgainstComputer},
+             {"twoPlayers", QStringLiteral("２人用(&M)"), &MainWindow::playTwoPlayers},
+             {"level", QStringLiteral("コンピュータレベル設定"), &MainWindow::openLevelDialog}});
+    addMenu(QStringLiteral("ヘルプ(&H)"), {{"about", QStringLiteral("バージョン情報(&V)"), &MainWindow::openAboutBox},
+                                           {"rules", QStringLiteral("ルール(&R)"), &MainWindow::openRules}});
 }
 
-Form3 *Form1::splash() const { return form3_; }
-Form4 *Form1::levelDialog() const { return form4_; }
-Form2 *Form1::rulesWindow() const { return form2_; }
-vform *Form1::aboutBox() const { return vform_; }
+Splash *MainWindow::splash() const { return splash_; }
+LevelDialog *MainWindow::levelDialog() const { return levelDialog_; }
+RulesWindow *MainWindow::rulesWindow() const { return rules_; }
+AboutBox *MainWindow::aboutBox() const { return aboutBox_; }
 
-QAction *Form1::action(const char *name) const
+QAction *MainWindow::action(const char *name) const
 {
     return menuBar()->findChild<QAction *>(QString::fromLatin1(name));
 }
 
-void Form1::Form_Load(Form3 *shownSplash)
+void MainWindow::startUp(Splash *shownSplash)
 {
     hide();
-    form3_ = shownSplash ? shownSplash : new Form3();
-    connect(form3_, &Form3::timeUp, this, &Form1::showCentred);
+    splash_ = shownSplash ? shownSplash : new Splash();
+    connect(splash_, &Splash::timeUp, this, &MainWindow::showCentred);
     if (!shownSplash)
-        poyonpa::showCentred(form3_);
-    match_.Form_Load();
+        poyonpa::showCentred(splash_);
+    match_.startUp();
 }
 
-void Form1::showCentred()
+void MainWindow::showCentred()
 {
     poyonpa::showCentred(this);
     activateWindow();
     centralWidget()->setFocus();
 }
 
-PictureBox *Form1::box(Box b) const
+PictureBox *MainWindow::box(Box b) const
 {
     switch (b) {
-    case Box::Arena: return picture1_;
-    case Box::PowerBar0: return picture2_[0];
-    case Box::PowerBar1: return picture2_[1];
+    case Box::Arena: return arena_;
+    case Box::PowerBar0: return powerBars_[0];
+    case Box::PowerBar1: return powerBars_[1];
     }
-    return picture1_;
+    return arena_;
 }
 
-float Form1::boxWidth(Box b) const { return static_cast<float>(box(b)->width()); }
-float Form1::boxHeight(Box b) const { return static_cast<float>(box(b)->height()); }
+float MainWindow::boxWidth(Box b) const { return static_cast<float>(box(b)->width()); }
+float MainWindow::boxHeight(Box b) const { return static_cast<float>(box(b)->height()); }
 
-void Form1::copyPicture(int from, int to)
+void MainWindow::copyPicture(int from, int to)
 {
     shown_.copyPicture(from, to);
     slot(to)->setPicture(slot(from)->picture());
 }
 
-void Form1::setSlotLeft(int s, float left)
+void MainWindow::setSlotLeft(int s, float left)
 {
     shown_.setSlotLeft(s, left);
     slot(s)->move(toPixels(left), slot(s)->y());
 }
 
-void Form1::setSlotTop(int s, float top)
+void MainWindow::setSlotTop(int s, float top)
 {
     shown_.setSlotTop(s, top);
     slot(s)->move(slot(s)->x(), toPixels(top));
 }
 
-void Form1::setSlotWidth(int s, float width)
+void MainWindow::setSlotWidth(int s, float width)
 {
     shown_.setSlotWidth(s, width);
     slot(s)->resize(std::max(0, toPixels(width)), slot(s)->height());
 }
 
-void Form1::setSlotHeight(int s, float height)
+void MainWindow::setSlotHeight(int s, float height)
 {
     shown_.setSlotHeight(s, height);
     slot(s)->resize(slot(s)->width(), std::max(0, toPixels(height)));
 }
 
-void Form1::setSlotStretch(int s, bool on)
+void MainWindow::setSlotStretch(int s, bool on)
 {
     shown_.setSlotStretch(s, on);
     slot(s)->setStretch(on);
 }
 
-void Form1::setBannerVisible(bool visible)
+void MainWindow::setBannerVisible(bool visible)
 {
     shown_.setBannerVisible(visible);
-    label1_->setVisible(visible);
+    banner_->setVisible(visible);
 }
 
-void Form1::fillBox(Box b, float x1, float y1, float x2, float y2, Rgb colour)
+void MainWindow::fillBox(Box b, float x1, float y1, float x2, float y2, Rgb colour)
 {
     shown_.fillBox(b, x1, y1, x2, y2, colour);
     box(b)->fillBox(x1, y1, x2, y2, colour);
 }
 
-void Form1::outlineBox(Box b, float x, float y, float dx, float dy, Rgb colour)
+void MainWindow::outlineBox(Box b, float x, float y, float dx, float dy, Rgb colour)
 {
     box(b)->outlineBox(x, y, dx, dy, colour);
 }
 
-void Form1::circle(Box b, float cx, float cy, float radius, Rgb colour)
+void MainWindow::circle(Box b, float cx, float cy, float radius, Rgb colour)
 {
     box(b)->circle(cx, cy, radius, colour);
 }
 
-void Form1::setTimerInterval(int milliseconds)
+void MainWindow::setTimerInterval(int milliseconds)
 {
     shown_.setTimerInterval(milliseconds);
     clock_.setInterval(milliseconds);
 }
 
-std::string Form1::traceLine() const
+std::string MainWindow::traceLine() const
 {
     return poyonpa::traceLine(static_cast<std::uint64_t>(clock_.gameTime()), match_, shown_);
 }
 
-void Form1::applyInput(const Input &input)
+void MainWindow::applyInput(const Input &input)
 {
     clock_.wake();
     if (inputObserver_)
@@ -264,13 +264,13 @@ void Form1::applyInput(const Input &input)
     poyonpa::applyInput(match_, input);
 }
 
-void Form1::playerInput(const Input &input)
+void MainWindow::playerInput(const Input &input)
 {
     if (!playersLockedOut_)
         applyInput(input);
 }
 
-bool Form1::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     // Walking the menu bar from the keyboard (Alt alone) gives it the focus;
@@ -312,7 +312,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-void Form1::awaitPairedPress()
+void MainWindow::awaitPairedPress()
 {
     // The pair comes from the X server in one go; two milliseconds is ample
     // for Qt to hand over its second half.
@@ -320,13 +320,13 @@ void Form1::awaitPairedPress()
     clock_.setHeld(true);
 }
 
-void Form1::endPairing()
+void MainWindow::endPairing()
 {
     pairTimer_.stop();
     clock_.setHeld(false);
 }
 
-void Form1::timerEvent(QTimerEvent *event)
+void MainWindow::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != pairTimer_.timerId()) {
         QMainWindow::timerEvent(event);
@@ -338,75 +338,75 @@ void Form1::timerEvent(QTimerEvent *event)
 }
 
 // A pad's press and release are the player's keys, down the same road.
-void Form1::keyDown(int code) { playerInput({Input::Kind::KeyDown, code}); }
+void MainWindow::keyDown(int code) { playerInput({Input::Kind::KeyDown, code}); }
 
-void Form1::keyUp(int code) { playerInput({Input::Kind::KeyUp, code}); }
+void MainWindow::keyUp(int code) { playerInput({Input::Kind::KeyUp, code}); }
 
-bool Form1::takesPlayerInput() const
+bool MainWindow::takesPlayerInput() const
 {
     return isActiveWindow() && !QApplication::activePopupWidget() && focusWidget() != menuBar();
 }
 
-void Form1::changeEvent(QEvent *event)
+void MainWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
         releaseHeldKeys();
     QMainWindow::changeEvent(event);
 }
 
-void Form1::releaseHeldKeys()
+void MainWindow::releaseHeldKeys()
 {
     // A key let go while another window has the keyboard never sends us its
     // release; treat losing the keyboard as letting go of everything.
     endPairing();
     for (int code = 0; code <= kKeyCodeMax; ++code)
-        if (match_.keyflag[static_cast<std::size_t>(code)] != 0)
+        if (match_.keyHeld[static_cast<std::size_t>(code)] != 0)
             playerInput({Input::Kind::KeyUp, code});
 }
 
-void Form1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    owari_Click();
+    quit();
 }
 
-void Form1::restart_Click() { playerInput({Input::Kind::Restart, 0}); }
+void MainWindow::restart() { playerInput({Input::Kind::Restart, 0}); }
 
-void Form1::owari_Click()
+void MainWindow::quit()
 {
     // Quit ends the program at once; the side windows go with this one.
     QApplication::quit();
 }
 
-void Form1::vscp_Click() { playerInput({Input::Kind::OnePlayer, 0}); }
-void Form1::vsman_Click() { playerInput({Input::Kind::TwoPlayers, 0}); }
+void MainWindow::playAgainstComputer() { playerInput({Input::Kind::OnePlayer, 0}); }
+void MainWindow::playTwoPlayers() { playerInput({Input::Kind::TwoPlayers, 0}); }
 
-void Form1::tuyosa_Click()
+void MainWindow::openLevelDialog()
 {
-    if (!match_.tuyosa_Click())
+    if (!match_.levelDialogMayOpen())
         return;
-    if (!form4_) {
-        form4_ = new Form4();
-        connect(form4_, &Form4::confirmed, this,
+    if (!levelDialog_) {
+        levelDialog_ = new LevelDialog();
+        connect(levelDialog_, &LevelDialog::confirmed, this,
                 [this](int selected) { playerInput({Input::Kind::LevelOk, selected}); });
     }
-    bringForward(form4_);
+    bringForward(levelDialog_);
 }
 
-void Form1::version_Click()
+void MainWindow::openAboutBox()
 {
-    if (!vform_)
-        vform_ = new vform();
-    bringForward(vform_);
+    if (!aboutBox_)
+        aboutBox_ = new AboutBox();
+    bringForward(aboutBox_);
 }
 
-void Form1::rule_Click()
+void MainWindow::openRules()
 {
-    if (!form2_)
-        form2_ = new Form2();
-    bringForward(form2_);
+    if (!rules_)
+        rules_ = new RulesWindow();
+    bringForward(rules_);
 }
 
-void Form1::Image1_DblClick(int index) { playerInput({Input::Kind::DoubleClick, index}); }
+void MainWindow::doubleClickSlot(int index) { playerInput({Input::Kind::DoubleClick, index}); }
 
 } // namespace poyonpa

@@ -11,14 +11,14 @@ class QRadioButton;
 
 namespace poyonpa {
 
-class Form4 final : public QWidget {
+class LevelDialog final : public QWidget {
     Q_OBJECT
 public:
-    explicit Form4(QWidget *parent = nullptr);
+    explicit LevelDialog(QWidget *parent = nullptr);
 
-    QLabel *heading() const { return label1_; }
+    QLabel *heading() const { return heading_; }
     QRadioButton *option(int level) const;
-    QPushButton *okButton() const { return command1_; }
+    QPushButton *okButton() const { return okButton_; }
     // The selected option's level, or -1 with none selected.
     int selectedLevel() const;
 
@@ -26,11 +26,11 @@ signals:
     void confirmed(int selectedLevel);
 
 private:
-    void Command1_Click();
+    void confirmLevel();
 
-    QLabel *label1_;
-    QButtonGroup *option1_;
-    QPushButton *command1_;
+    QLabel *heading_;
+    QButtonGroup *options_;
+    QPushButton *okButton_;
 };
 
 } // namespace poyonpa

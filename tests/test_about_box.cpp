@@ -5,7 +5,7 @@
 #include "fonts.h"
 #include "paint_probe.h"
 #include "sysinfo.h"
-#include "vform.h"
+#include "about_box.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,18 +24,18 @@ using namespace poyonpa;
 
 using namespace poyonpa::testing;
 
-class TestVform : public QObject {
+class TestAboutBox : public QObject {
     Q_OBJECT
 
 private:
     int launches = 0;
-    QPointer<vform> box;
+    QPointer<AboutBox> box;
 
     // An open, active box whose System Info only counts.
-    vform *open()
+    AboutBox *open()
     {
         launches = 0;
-        box = new vform([this] { ++launches; });
+        box = new AboutBox([this] { ++launches; });
         box->show();
         box->activateWindow();
         if (!QTest::qWaitForWindowActive(box))
@@ -63,14 +63,14 @@ private slots:
     void realLauncherShowsTheMessageOffWindows();
 };
 
-void TestVform::initTestCase() { fonts::install(); }
+void TestAboutBox::initTestCase() { fonts::install(); }
 
-void TestVform::cleanup() { delete box; }
+void TestAboutBox::cleanup() { delete box; }
 
-void TestVform::window()
+void TestAboutBox::window()
 {
     const UnusualSystemColours colours;
-    vform *b = open();
+    AboutBox *b = open();
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
     QCOMPARE(b->geometry(), QRect(156, 129, 360, 201)); // the client area, on the screen
@@ -92,7 +92,7 @@ void TestVform::window()
     }
 }
 
-void TestVform::labels_data()
+void TestAboutBox::labels_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
@@ -108,7 +108,7 @@ void TestVform::labels_data()
                                     << 2;
 }
 
-void TestVform::labels()
+void TestAboutBox::labels()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
@@ -134,7 +134,7 @@ void TestVform::labels()
     QVERIFY2(near(strongest, ink, 40), qPrintable(strongest.name()));
 }
 
-void TestVform::buttons_data()
+void TestAboutBox::buttons_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
@@ -146,7 +146,7 @@ void TestVform::buttons_data()
                                 << false;
 }
 
-void TestVform::buttons()
+void TestAboutBox::buttons()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
@@ -161,7 +161,7 @@ void TestVform::buttons()
     QCOMPARE(button->isDefault(), isDefault);
 }
 
-void TestVform::picIcon()
+void TestAboutBox::picIcon()
 {
     QPixmap expected(QStringLiteral(":/icon/poyonpa.xpm"));
     if (expected.isNull()) {
@@ -190,13 +190,13 @@ void TestVform::picIcon()
     QCOMPARE(shown, want);
 }
 
-void TestVform::focusIsOnOkAtOpen()
+void TestAboutBox::focusIsOnOkAtOpen()
 {
     QVERIFY(open());
     QCOMPARE(QApplication::focusWidget(), box->cmdOK());
 }
 
-void TestVform::tabOrder()
+void TestAboutBox::tabOrder()
 {
     QVERIFY(open());
     QWidget *const order[] = {box->cmdOK(), box->picIcon(), box->cmdSysInfo(), box->cmdOK()};
@@ -210,7 +210,7 @@ void TestVform::tabOrder()
     }
 }
 
-void TestVform::keys_data()
+void TestAboutBox::keys_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
@@ -234,7 +234,7 @@ void TestVform::keys_data()
     QTest::newRow("Space on cmdSysInfo") << sys << int(Qt::Key_Space) << none << false << 1;
 }
 
-void TestVform::keys()
+void TestAboutBox::keys()
 {
     QFETCH(QString, focus);
     QFETCH(int, key);
@@ -260,7 +260,7 @@ void TestVform::keys()
     }
 }
 
-void TestVform::okClosesAndDestroys()
+void TestAboutBox::okClosesAndDestroys()
 {
     QVERIFY(open());
     QTest::mouseClick(box->cmdOK(), Qt::LeftButton);
@@ -272,7 +272,7 @@ void TestVform::okClosesAndDestroys()
     QTRY_VERIFY(box.isNull());
 }
 
-void TestVform::sysInfoLeavesTheBoxOpen()
+void TestAboutBox::sysInfoLeavesTheBoxOpen()
 {
     QVERIFY(open());
     const QString title = box->lblTitle()->text();
@@ -283,12 +283,12 @@ void TestVform::sysInfoLeavesTheBoxOpen()
     QCOMPARE(box->lblTitle()->text(), title);
 }
 
-void TestVform::realLauncherShowsTheMessageOffWindows()
+void TestAboutBox::realLauncherShowsTheMessageOffWindows()
 {
 #ifdef Q_OS_WIN
     QSKIP("would start the real System Info");
 #else
-    box = new vform();
+    box = new AboutBox();
     box->show();
     box->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(box));
@@ -320,5 +320,5 @@ void TestVform::realLauncherShowsTheMessageOffWindows()
 #endif
 }
 
-QTEST_MAIN(TestVform)
-#include "test_vform.moc"
+QTEST_MAIN(TestAboutBox)
+#include "test_about_box.moc"
