@@ -198,7 +198,7 @@ int runChild(int argc, char **argv, bool game, qint64 processStartNs, double sec
         plain->onStep = [&](qint64 nowNs) { phase->record(nowNs, 1); };
         plain->show();
     }
-    const QString mainName = game ? QStringLiteral("poyonpa::Form1") : QStringLiteral("PlainWindow");
+    const QString mainName = game ? QStringLiteral("poyonpa::MainWindow") : QStringLiteral("PlainWindow");
 
     int plan = 0;
     // A new plan every 0.6 s; a match that ended starts again.
@@ -250,7 +250,7 @@ int runChild(int argc, char **argv, bool game, qint64 processStartNs, double sec
         return it == painted.shownNs.end() ? -1.0 : double(it->second - processStartNs) / 1e6;
     };
     std::printf("RESULT %s %.2f %.2f | %s | %s\n", game ? "game" : "plain",
-                game ? since(QStringLiteral("poyonpa::Form3")) : since(mainName), since(mainName),
+                game ? since(QStringLiteral("poyonpa::Splash")) : since(mainName), since(mainName),
                 idle.figures().c_str(), play.figures().c_str());
     return 0;
 }
