@@ -2,7 +2,7 @@
 // and how fast the headless runner replays a long script.
 #include "match/match.h"
 #include "match/null_view.h"
-#include "script_runner.h"
+#include "script/script_runner.h"
 
 #include <benchmark/benchmark.h>
 

@@ -82,7 +82,7 @@ int main(int argc, char **argv)
         splash->close();
     QApplication::setActiveWindow(window.get());
     waitUntil([&] { return window->isActiveWindow(); });
-    Gamepads pads(*window, {1, 0});
+    Gamepads pads(window->session(), [&window] { return window->takesPlayerInput(); }, {1, 0});
     if (!pads.running()) {
         std::fprintf(stderr, "pad_latency: SDL's game controllers did not start\n");
         return 1;

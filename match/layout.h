@@ -17,6 +17,11 @@ struct BoxPlace {
     int left, top, width, height;
 };
 
+// The main window's client area, below its menu bar.
+inline constexpr int kClientWidth = 721, kClientHeight = 490;
+// The win banner's place inside the arena's border.
+inline constexpr BoxPlace kBannerPlace{216, 104, 433, 129};
+
 inline constexpr BoxPlace kArenaPlace{8, 56, 705, 433};
 inline constexpr std::array<BoxPlace, 2> kPowerBarPlaces{{{80, 8, 233, 33}, {448, 8, 233, 33}}};
 

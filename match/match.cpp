@@ -87,7 +87,7 @@ void Match::reset()
     gameOver = 0;
     playing = 0;
     view_.setBannerVisible(false);
-    view_.setTimerInterval(10);
+    view_.setTimerInterval(kTickMilliseconds);
     keyThrust[0] = 1.7;
     keyThrust[1] = 1.7;
     x[0] = 0;

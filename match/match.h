@@ -1,16 +1,8 @@
 // The match: its state and every routine that runs on it. Plain C++, no
 // toolkit; it reaches the screen only through View.
-//
-// The state keeps the game's own names (romanised Japanese): players = play mode,
-// computerLevel = computer level, computerLookAhead = the computer's look-ahead,
-// computerThrustCut = what is taken off the computer's thrust, secretFaces = secret
-// faces, keyThrust = thrust, power, gameOver, playing, winner.
-//
-// Numbers that the game stores as "whatever was assigned last" (integer or
-// floating) are doubles here: every sum on them is taken in double precision,
-// and a rounding to single precision happens only where the game asks for one.
 #pragma once
 
+#include "match_state.h"
 #include "view.h"
 
 #include <array>
@@ -24,45 +16,38 @@
 
 namespace poyonpa {
 
-// Player 1's body (the computer in the one-player mode) and player 2's.
-inline constexpr int kBodyCount = 2;
-// Per-body arrays keep a third, unused entry as the game declares them.
-inline constexpr int kBodySlots = 3;
-inline constexpr int kKeyCodeMax = 500;
+// A tick every 10 ms while a match runs: the interval every reset sets.
+inline constexpr int kTickMilliseconds = 10;
+inline constexpr int kTicksPerSecond = 1000 / kTickMilliseconds;
 
+// The codes of the players' keys: player 1's W S A D, player 2's arrows.
 namespace vk {
 inline constexpr int Left = 37, Up = 38, Right = 39, Down = 40;
 inline constexpr int A = 65, D = 68, S = 83, W = 87;
 } // namespace vk
 
-class Match {
+// The rules read and write the state's fields by name: the state is the
+// match's base, and state() hands it out as a plain value.
+class Match : public MatchState {
 public:
     explicit Match(View &view) : view_(view) {}
 
-    // Public settings, read and written by the level dialog too.
-    std::int16_t players = 0;       // 1: against the computer (body 0), 2: two players
-    double computerLookAhead = 0;     // look-ahead, in ticks, before walls
-    double computerThrustCut = 0;  // taken off the computer's thrust
-    double computerLevel = 0;          // computer level 0..2
-    double secretFaces = 0;          // secret computer faces: 1 on, 0 off
-
-    std::array<double, kBodySlots> x{}, y{}, oldx{}, oldy{}, vx{}, vy{};
-    std::int16_t loopIndex = 0; // loop index shared by reset, tick, showBodiesAndBars, collide
-    std::array<std::int16_t, kKeyCodeMax + 1> keyHeld{};
-    std::array<double, kBodySlots> power{};
-    std::int16_t fullPower = 0;
-    std::array<double, kBodySlots> keyThrust{};
-    double gameOver = 0;
-    std::int16_t playing = 0;
-    std::int16_t winner = 0;
+    const MatchState &state() const { return *this; }
+    // Takes a saved state back. The window is not redrawn: it shows what it
+    // showed until the next tick or reset draws.
+    void restore(const MatchState &state) { static_cast<MatchState &>(*this) = state; }
 
     // Start-up defaults: two players, level 1, then the first reset. Hiding the
     // main window and showing the splash is the windows' business.
     void startUp();
 
-    void reset();        // reset the match
-    void tick();  // one tick
+    // A new match: both bodies home, full power, the arena drawn afresh.
+    void reset();
+    // One tick of the timer: thrust, result, moves and walls, display, collision.
+    void tick();
 
+    // Any code from 0 to kKeyCodeMax; a press of any key counts as the
+    // players' first move.
     void keyDown(int code);
     void keyUp(int code);
 
@@ -78,6 +63,7 @@ public:
     // (false, nothing changed) while a match is being played, as the menu
     // item is. A dialog opened earlier still takes OK through confirmLevel.
     bool chooseLevel(int selected);
+    // A double click on a face slot: slot 2 turns the secret faces on or off.
     void doubleClickSlot(int index);
 
 private:

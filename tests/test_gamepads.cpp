@@ -45,7 +45,7 @@ class TestGamepads : public QObject, private testing::MainWindowFixture {
         MainWindow &w = loaded();
         QApplication::setActiveWindow(&w);
         [&] { QTRY_VERIFY(w.isActiveWindow()); }();
-        pads = std::make_unique<Gamepads>(w, padForBody);
+        pads = std::make_unique<Gamepads>(w.session(), [&w] { return w.takesPlayerInput(); }, padForBody);
         if (!pads->running())
             qFatal("SDL's game controllers did not start: %s", SDL_GetError());
         return w;

@@ -11,7 +11,7 @@
 #include "keymap.h"
 #include "main_window_fixture.h"
 #include "picture_box.h"
-#include "sim_view.h"
+#include "session/view_mirror.h"
 
 #include <QAction>
 #include <QApplication>
@@ -120,7 +120,7 @@ private slots:
     void runnerStartsFromTheWindowsLayout()
     {
         MainWindow w; // as built, before the first reset moves the bodies
-        const SimView runner;
+        const ViewMirror runner;
         for (Box b : {Box::Arena, Box::PowerBar0, Box::PowerBar1}) {
             QCOMPARE(w.boxWidth(b), runner.boxWidth(b));
             QCOMPARE(w.boxHeight(b), runner.boxHeight(b));
@@ -460,10 +460,10 @@ private slots:
         for (int n = 1; n <= 3; ++n) {
             const quint64 repeat = 5000 + quint64(n) * 33;
             send(QEvent::KeyRelease, repeat);
-            QVERIFY(w.awaitingPairedPress());
+            QVERIFY(w.keyboard().awaitingPairedPress());
             QCOMPARE(w.tickClock().runDueTicks((10 + 10 * n) * ms), 0); // waits for the press
             send(QEvent::KeyPress, repeat);
-            QVERIFY(!w.awaitingPairedPress());
+            QVERIFY(!w.keyboard().awaitingPairedPress());
             w.tickClock().runDueTicks((10 + 10 * n) * ms);
             QCOMPARE(w.tickClock().ticksRun(), n + 1);
             QCOMPARE(w.match().vx[1], thrustOfEveryTick());
@@ -473,8 +473,8 @@ private slots:
         const double held = w.match().vx[1];
         send(QEvent::KeyRelease, 6000);
         QCOMPARE(int(w.match().keyHeld[vk::Right]), 0);
-        QVERIFY(w.awaitingPairedPress());
-        QTRY_VERIFY(!w.awaitingPairedPress());
+        QVERIFY(w.keyboard().awaitingPairedPress());
+        QTRY_VERIFY(!w.keyboard().awaitingPairedPress());
         w.tickClock().runDueTicks(60 * ms);
         QVERIFY(w.tickClock().ticksRun() > 4);
         QCOMPARE(w.match().vx[1], held);

@@ -1,7 +1,7 @@
 // The match engine driven directly: reset, tick, keys, walls, hits, result,
 // display, the computer's steering and the level and mode commands.
 #include "match/match.h"
-#include "sim_view.h"
+#include "session/view_mirror.h"
 
 #include <QStringList>
 #include <QTest>
@@ -51,11 +51,11 @@ QString colourName(Rgb c) { return QStringLiteral("rgb(%1,%2,%3)").arg(c.r).arg(
 constexpr Rgb kGreen = rgb(0, 255, 0);
 constexpr Rgb kBlack = rgb(0, 0, 0);
 
-// Keeps what the screen shows in a SimView and writes every call down in
+// Keeps what the screen shows in a ViewMirror and writes every call down in
 // order, for the checks where the order and the arguments are the point.
 class RecordingView final : public View {
 public:
-    SimView screen;
+    ViewMirror screen;
     QStringList calls;
     std::array<QStringList, 2> bars; // the fills each power bar shows
 

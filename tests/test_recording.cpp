@@ -9,7 +9,7 @@
 #include "pixel_rounding.h"
 #include "recorder.h"
 #include "replay.h"
-#include "script_runner.h"
+#include "script/script_runner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,11 +82,11 @@ private slots:
         Recorder recorder;
         QString error;
         QVERIFY2(recorder.open(path, false, error), qPrintable(error));
-        recorder.attach(*w);
+        recorder.attach(w->session());
         QMap<long long, QByteArray> states; // game time -> the window's trace line
-        w->tickClock().setTickHooks({}, [&](long long gameTime) {
+        w->session().setTickObserver([&](long long gameTime) {
             recorder.ticked(gameTime);
-            states.insert(gameTime, QByteArray::fromStdString(w->traceLine()));
+            states.insert(gameTime, QByteArray::fromStdString(w->session().traceLine()));
         });
 
         w->action("onePlayer")->trigger();
@@ -110,7 +110,7 @@ private slots:
         sendKey(*w, QEvent::KeyRelease, Qt::Key_D);
         sendKey(*w, QEvent::KeyRelease, Qt::Key_Right);
         QTest::qWait(100);
-        const QByteArray finalState = QByteArray::fromStdString(w->traceLine());
+        const QByteArray finalState = QByteArray::fromStdString(w->session().traceLine());
         recorder.finish();
 
         const QByteArray recording = readFile(path);
@@ -140,7 +140,7 @@ private slots:
         w->match().playAgainstComputer();
         w->match().power[1] = 0; // ends at the next tick, with the banner
         QTRY_VERIFY(w->match().gameOver != 0);
-        const SimView &shown = w->shown();
+        const ViewMirror &shown = w->session().shown();
         for (int n = 0; n < 3; ++n) {
             const QString name = QString::fromLatin1(pictureName(shown.faceSlots[std::size_t(n)].picture).data());
             const QImage expected = FaceSlot::loadPicture(QStringLiteral(":/faces/%1.xpm").arg(name)).toImage();
@@ -166,7 +166,7 @@ private slots:
         Replay replay;
         std::string error;
         QVERIFY2(replay.loadFile(kRecording, error), error.c_str());
-        replay.attach(*w);
+        replay.attach(w->session(), w->tickClock());
         QSignalSpy ended(&replay, &Replay::ended);
         QTRY_VERIFY(w->tickClock().ticksRun() > 300);
         sendKey(*w, QEvent::KeyPress, Qt::Key_Right);
@@ -175,7 +175,7 @@ private slots:
         sendKey(*w, QEvent::KeyRelease, Qt::Key_Right);
         QCOMPARE(ended.count(), 1);
         QCOMPARE(QByteArray::fromStdString(replay.failure()), QByteArray());
-        QCOMPARE(QByteArray::fromStdString(w->traceLine()), linesOf(r.out).value(0));
+        QCOMPARE(QByteArray::fromStdString(w->session().traceLine()), linesOf(r.out).value(0));
         // It stops there.
         QVERIFY(!w->tickClock().running());
         const long long ran = w->tickClock().ticksRun();
@@ -193,7 +193,7 @@ private slots:
         Replay replay;
         std::string error;
         QVERIFY2(replay.load(in, error), error.c_str());
-        replay.attach(*w);
+        replay.attach(w->session(), w->tickClock());
         QTRY_VERIFY_WITH_TIMEOUT(replay.finished(), 30000);
         QVERIFY2(replay.failure().find("check failed at tick 400: x0 is ") != std::string::npos, replay.failure().c_str());
         QCOMPARE(w->tickClock().ticksRun(), 400);
@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(window_.computerThrustCut, runner_.computerThrustCut);
         QCOMPARE(window_.secretFaces, runner_.secretFaces);
         QCOMPARE(window_.playing, runner_.playing);
-        QCOMPARE(w->traceLine(), runner.traceLine());
+        QCOMPARE(w->session().traceLine(), runner.traceLine());
     }
 
     // The game itself with its options: what it refuses before a window

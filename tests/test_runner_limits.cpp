@@ -2,7 +2,8 @@
 // very long lines, binary junk, counts and sizes past what makes sense, and
 // the numbers the engine must still round in a defined way.
 #include "resident_memory.h"
-#include "script_runner.h"
+#include "script/commands.h"
+#include "script/script_runner.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -205,7 +205,7 @@ private slots:
             const Controls controls = loadControls();
             QCOMPARE(controls, Controls{});
             const std::unique_ptr<MainWindow> window = startWindows();
-            Gamepads pads(*window, controls.pad);
+            Gamepads pads(window->session(), [&window] { return window->takesPlayerInput(); }, controls.pad);
             QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 5000);
             QTest::keyClick(window->client(), Qt::Key_Left);
             QTest::qWait(100);

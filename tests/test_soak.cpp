@@ -3,7 +3,7 @@
 // Nothing the rules cannot produce may show up, the same seed must end in
 // the same state, and the runner's memory is printed for a look.
 #include "resident_memory.h"
-#include "script_runner.h"
+#include "script/script_runner.h"
 
 #include <QElapsedTimer>
 #include <QTest>

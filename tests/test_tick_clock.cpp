@@ -1,7 +1,7 @@
 // The match's tick clock: cadence against a jittery timer, catch-up after a
 // stall, rest and wake, game time, the hooks a recording and a replay use.
-#include "match/input.h"
 #include "match/null_view.h"
+#include "session/session.h"
 #include "tick_clock.h"
 
 #include <QtTest>
@@ -13,10 +13,11 @@ using namespace poyonpa;
 
 namespace {
 
-// A match whose timer is the clock, as in the window.
+// A session whose timer is the clock, as in the window.
 struct ClockedMatch final : NullView {
-    Match match{*this};
-    TickClock clock{match};
+    Session session{this};
+    Match &match = session.match();
+    TickClock clock{session};
     void setTimerInterval(int milliseconds) override { clock.setInterval(milliseconds); }
 };
 
@@ -133,7 +134,7 @@ private slots:
         m->match.power[1] = -1;
         QTRY_VERIFY(m->clock.resting());
         QCOMPARE(m->match.gameOver, 1.0);
-        applyInput(m->match, {Input::Kind::Restart, 0});
+        m->session.apply({Input::Kind::Restart, 0});
         QVERIFY(!m->clock.resting());
         QTRY_VERIFY(m->clock.resting()); // the new match at rest again
         QCOMPARE(m->match.gameOver, 0.0);
@@ -161,7 +162,8 @@ private slots:
         m->clock.setRestAllowed(false);
         int allowed = 3;
         QList<long long> seen;
-        m->clock.setTickHooks([&] { return allowed-- > 0; }, [&](long long t) { seen << t; });
+        m->clock.setBeforeTick([&] { return allowed-- > 0; });
+        m->session.setTickObserver([&](long long t) { seen << t; });
         m->match.startUp();
         QCOMPARE(m->clock.runDueTicks(100 * ms), 3); // 5 due, 3 let through
         QCOMPARE(seen, (QList<long long>{1, 2, 3}));

@@ -1,6 +1,6 @@
 // poyonpa-sim [--quiet] [SCRIPT]: replays a script headless and prints the
 // match state tick by tick.
-#include "script_runner.h"
+#include "script/script_runner.h"
 
 #include <cerrno>
 #include <cstring>

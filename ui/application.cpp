@@ -210,11 +210,11 @@ int runGame(int argc, char **argv)
     }
     const std::unique_ptr<MainWindow> window = startWindows();
     setPlayerKeys(controls.keys);
-    Gamepads pads(*window, controls.pad);
+    Gamepads pads(window->session(), [&window] { return window->takesPlayerInput(); }, controls.pad);
     if (recorder)
-        recorder->attach(*window);
+        recorder->attach(window->session());
     if (replay) {
-        replay->attach(*window);
+        replay->attach(window->session(), window->tickClock());
         showReplay(*window, *replay);
     }
     const int status = app.exec();

@@ -1,6 +1,6 @@
 #include "gamepads.h"
 
-#include "main_window.h"
+#include "session/session.h"
 
 #include <QTimerEvent>
 
@@ -34,8 +34,8 @@ struct Gamepads::Sdl {
     std::array<Pad, 2> pads;
 };
 
-Gamepads::Gamepads(MainWindow &window, std::array<int, 2> padForBody, QObject *parent)
-    : QObject(parent), window_(window), padForBody_(padForBody)
+Gamepads::Gamepads(Session &session, InputCounts inputCounts, std::array<int, 2> padForBody, QObject *parent)
+    : QObject(parent), session_(session), inputCounts_(std::move(inputCounts)), padForBody_(padForBody)
 {
     // Ctrl+C and kill must end the game as they always have.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -93,7 +93,7 @@ void Gamepads::poll()
             pullOut(event.cdevice.which);
     }
     // Outside the main window, pads are let go, as the keys are.
-    const bool counts = window_.takesPlayerInput();
+    const bool counts = inputCounts_();
     for (int slot = 0; slot < int(sdl_->pads.size()); ++slot) {
         SDL_GameController *c = sdl_->pads[std::size_t(slot)].controller;
         if (!c)
@@ -122,9 +122,9 @@ void Gamepads::pressAndRelease(int slot, const Held &now)
         for (std::size_t d = 0; d < kDirectionCount; ++d) {
             const int code = kMatchKeys[std::size_t(body)][d];
             if (was[d] && !now[d])
-                window_.keyUp(code);
+                session_.playerInput({Input::Kind::KeyUp, code});
             else if (!was[d] && now[d])
-                window_.keyDown(code);
+                session_.playerInput({Input::Kind::KeyDown, code});
         }
     }
     was = now;
@@ -167,8 +167,8 @@ void Gamepads::pullOut(int instanceId)
 
 struct Gamepads::Sdl {};
 
-Gamepads::Gamepads(MainWindow &window, std::array<int, 2> padForBody, QObject *parent)
-    : QObject(parent), window_(window), padForBody_(padForBody)
+Gamepads::Gamepads(Session &session, InputCounts inputCounts, std::array<int, 2> padForBody, QObject *parent)
+    : QObject(parent), session_(session), inputCounts_(std::move(inputCounts)), padForBody_(padForBody)
 {
 }
 

@@ -1,5 +1,5 @@
 // Gamepads as a second way to press the players' keys: a pad's d-pad and
-// left stick press and let go of its player's four keys in the main window,
+// left stick press and let go of its player's four keys in the session,
 // exactly as the keyboard would.
 #pragma once
 
@@ -9,11 +9,12 @@
 #include <QObject>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace poyonpa {
 
-class MainWindow;
+class Session;
 
 class Gamepads final : public QObject {
     Q_OBJECT
@@ -29,15 +30,17 @@ public:
     static constexpr int kIdlePollMs = 250;
 
     // `padForBody`: for each body, the pad (in plug-in order, 0 the first)
-    // that plays it, or -1.
-    Gamepads(MainWindow &window, std::array<int, 2> padForBody, QObject *parent = nullptr);
+    // that plays it, or -1. A pad counts only while `inputCounts` says so
+    // (the game's window is active and no menu has the keyboard).
+    using InputCounts = std::function<bool()>;
+    Gamepads(Session &session, InputCounts inputCounts, std::array<int, 2> padForBody, QObject *parent = nullptr);
     ~Gamepads() override;
 
     // False where the game was built without SDL, or SDL could not start.
     bool running() const;
     int padsPlugged() const;
     // Reads what the pads did since the last poll and hands it to the
-    // window; the timer calls it.
+    // session; the timer calls it.
     void poll();
 
     // The directions a pad holds, from its d-pad buttons and stick (SDL's
@@ -55,7 +58,8 @@ private:
     void pullOut(int instanceId);
     void restartTimer();
 
-    MainWindow &window_;
+    Session &session_;
+    InputCounts inputCounts_;
     std::array<int, 2> padForBody_;
     std::unique_ptr<Sdl> sdl_;
     QBasicTimer timer_;

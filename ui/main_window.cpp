@@ -6,18 +6,15 @@
 #include "rules_window.h"
 #include "splash.h"
 #include "level_dialog.h"
-#include "keymap.h"
 #include "match/layout.h"
 #include "menu_bar_style.h"
 #include "picture_box.h"
 #include "pixel_rounding.h"
-#include "trace.h"
 #include "about_box.h"
 #include "window_flags.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -61,13 +58,10 @@ MainWindow::MainWindow()
     // is told once when the window is created instead of being asked to
     // change it afterwards (which some platforms only warn about).
     layout()->activate();
-    // Key preview: every key typed while this window is active comes here first.
-    qApp->installEventFilter(this);
 }
 
 MainWindow::~MainWindow()
 {
-    qApp->removeEventFilter(this);
     // The side windows go with the main window.
     for (QWidget *w : std::initializer_list<QWidget *>{rules_, splash_, levelDialog_, aboutBox_})
         delete w;
@@ -104,7 +98,7 @@ void MainWindow::buildControls()
     }
 
     banner_ = new QLabel(QStringLiteral("の勝ち！"), arena_->canvas());
-    banner_->setGeometry(216, 104, 433, 129);
+    banner_->setGeometry(toQRect(kBannerPlace));
     banner_->setFont(fonts::msPGothic(72));
     banner_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette bannerPalette = banner_->palette();
@@ -130,7 +124,7 @@ void MainWindow::buildMenus()
     auto addMenu = [this](const QString &title, std::initializer_list<Item> items) {
         QMenu *menu = menuBar()->addMenu(title);
         // A menu takes the keyboard: what is held now is released for the match.
-        connect(menu, &QMenu::aboutToShow, this, &MainWindow::releaseHeldKeys);
+        connect(menu, &QMenu::aboutToShow, &keyboard_, &Keyboard::releaseHeldKeys);
         for (const Item &item : items) {
             QAction *action = menu->addAction(item.caption);
             action->setObjectName(QString::fromLatin1(item.name));
@@ -164,7 +158,7 @@ void MainWindow::startUp(Splash *shownSplash)
     connect(splash_, &Splash::timeUp, this, &MainWindow::showCentred);
     if (!shownSplash)
         poyonpa::showCentred(splash_);
-    match_.startUp();
+    session_.startUp();
 }
 
 void MainWindow::showCentred()
@@ -189,49 +183,41 @@ float MainWindow::boxHeight(Box b) const { return static_cast<float>(box(b)->hei
 
 void MainWindow::copyPicture(int from, int to)
 {
-    shown_.copyPicture(from, to);
     slot(to)->setPicture(slot(from)->picture());
 }
 
 void MainWindow::setSlotLeft(int s, float left)
 {
-    shown_.setSlotLeft(s, left);
     slot(s)->move(toPixels(left), slot(s)->y());
 }
 
 void MainWindow::setSlotTop(int s, float top)
 {
-    shown_.setSlotTop(s, top);
     slot(s)->move(slot(s)->x(), toPixels(top));
 }
 
 void MainWindow::setSlotWidth(int s, float width)
 {
-    shown_.setSlotWidth(s, width);
     slot(s)->resize(std::max(0, toPixels(width)), slot(s)->height());
 }
 
 void MainWindow::setSlotHeight(int s, float height)
 {
-    shown_.setSlotHeight(s, height);
     slot(s)->resize(slot(s)->width(), std::max(0, toPixels(height)));
 }
 
 void MainWindow::setSlotStretch(int s, bool on)
 {
-    shown_.setSlotStretch(s, on);
     slot(s)->setStretch(on);
 }
 
 void MainWindow::setBannerVisible(bool visible)
 {
-    shown_.setBannerVisible(visible);
     banner_->setVisible(visible);
 }
 
 void MainWindow::fillBox(Box b, float x1, float y1, float x2, float y2, Rgb colour)
 {
-    shown_.fillBox(b, x1, y1, x2, y2, colour);
     box(b)->fillBox(x1, y1, x2, y2, colour);
 }
 
@@ -247,121 +233,12 @@ void MainWindow::circle(Box b, float cx, float cy, float radius, Rgb colour)
 
 void MainWindow::setTimerInterval(int milliseconds)
 {
-    shown_.setTimerInterval(milliseconds);
     clock_.setInterval(milliseconds);
 }
-
-std::string MainWindow::traceLine() const
-{
-    return poyonpa::traceLine(static_cast<std::uint64_t>(clock_.gameTime()), match_, shown_);
-}
-
-void MainWindow::applyInput(const Input &input)
-{
-    clock_.wake();
-    if (inputObserver_)
-        inputObserver_(clock_.gameTime(), input);
-    poyonpa::applyInput(match_, input);
-}
-
-void MainWindow::playerInput(const Input &input)
-{
-    if (!playersLockedOut_)
-        applyInput(input);
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    // Walking the menu bar from the keyboard (Alt alone) gives it the focus;
-    // a key held now would never see its release here: let go of it, as
-    // when a menu opens.
-    if (type == QEvent::FocusIn && watched == menuBar())
-        releaseHeldKeys();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-        return QMainWindow::eventFilter(watched, event);
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->window() != this)
-        return QMainWindow::eventFilter(watched, event);
-    // While the menu bar is walked from the keyboard, the keys are its own.
-    if (focusWidget() == menuBar())
-        return QMainWindow::eventFilter(watched, event);
-
-    auto *key = static_cast<QKeyEvent *>(event);
-    const int code = matchCodeFor(*key);
-    // Whatever comes after a release settles it: its own press makes it a
-    // repeat, anything else makes it real.
-    const bool settled = awaitingPairedPress();
-    endPairing();
-    if (type == QEvent::KeyPress) {
-        playerInput({Input::Kind::KeyDown, code});
-    } else if (!key->isAutoRepeat()) {
-        // X11 and Wayland repeat a held key as release/press pairs; only the
-        // real release lets go.
-        playerInput({Input::Kind::KeyUp, code});
-        // Synthetic events carry no time stamp and have no pair to wait for;
-        // a replay's ticks wait for no player.
-        if (key->timestamp() != 0 && !playersLockedOut_)
-            awaitPairedPress();
-    }
-    // The ticks held back run now, with the key table as it stands.
-    if (settled)
-        clock_.runDueTicks(clock_.now());
-    // Keys are the players': none moves focus about the window. Alt combos
-    // still reach the menu bar, which sees them as shortcuts first.
-    return true;
-}
-
-void MainWindow::awaitPairedPress()
-{
-    // The pair comes from the X server in one go; two milliseconds is ample
-    // for Qt to hand over its second half.
-    pairTimer_.start(2, Qt::PreciseTimer, this);
-    clock_.setHeld(true);
-}
-
-void MainWindow::endPairing()
-{
-    pairTimer_.stop();
-    clock_.setHeld(false);
-}
-
-void MainWindow::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() != pairTimer_.timerId()) {
-        QMainWindow::timerEvent(event);
-        return;
-    }
-    // No press came: the release was real, and the waiting ticks run.
-    endPairing();
-    clock_.runDueTicks(clock_.now());
-}
-
-// A pad's press and release are the player's keys, down the same road.
-void MainWindow::keyDown(int code) { playerInput({Input::Kind::KeyDown, code}); }
-
-void MainWindow::keyUp(int code) { playerInput({Input::Kind::KeyUp, code}); }
 
 bool MainWindow::takesPlayerInput() const
 {
     return isActiveWindow() && !QApplication::activePopupWidget() && focusWidget() != menuBar();
-}
-
-void MainWindow::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        releaseHeldKeys();
-    QMainWindow::changeEvent(event);
-}
-
-void MainWindow::releaseHeldKeys()
-{
-    // A key let go while another window has the keyboard never sends us its
-    // release; treat losing the keyboard as letting go of everything.
-    endPairing();
-    for (int code = 0; code <= kKeyCodeMax; ++code)
-        if (match_.keyHeld[static_cast<std::size_t>(code)] != 0)
-            playerInput({Input::Kind::KeyUp, code});
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -370,7 +247,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     quit();
 }
 
-void MainWindow::restart() { playerInput({Input::Kind::Restart, 0}); }
+void MainWindow::restart() { session_.playerInput({Input::Kind::Restart, 0}); }
 
 void MainWindow::quit()
 {
@@ -378,17 +255,17 @@ void MainWindow::quit()
     QApplication::quit();
 }
 
-void MainWindow::playAgainstComputer() { playerInput({Input::Kind::OnePlayer, 0}); }
-void MainWindow::playTwoPlayers() { playerInput({Input::Kind::TwoPlayers, 0}); }
+void MainWindow::playAgainstComputer() { session_.playerInput({Input::Kind::OnePlayer, 0}); }
+void MainWindow::playTwoPlayers() { session_.playerInput({Input::Kind::TwoPlayers, 0}); }
 
 void MainWindow::openLevelDialog()
 {
-    if (!match_.levelDialogMayOpen())
+    if (!session_.match().levelDialogMayOpen())
         return;
     if (!levelDialog_) {
         levelDialog_ = new LevelDialog();
         connect(levelDialog_, &LevelDialog::confirmed, this,
-                [this](int selected) { playerInput({Input::Kind::LevelOk, selected}); });
+                [this](int selected) { session_.playerInput({Input::Kind::LevelOk, selected}); });
     }
     bringForward(levelDialog_);
 }
@@ -407,6 +284,6 @@ void MainWindow::openRules()
     bringForward(rules_);
 }
 
-void MainWindow::doubleClickSlot(int index) { playerInput({Input::Kind::DoubleClick, index}); }
+void MainWindow::doubleClickSlot(int index) { session_.playerInput({Input::Kind::DoubleClick, index}); }
 
 } // namespace poyonpa

@@ -1,22 +1,21 @@
-// The main window: arena, power bars, face slots, banner, menu bar and the
-// tick. It shows the match and feeds it events; the rules live in Match.
+// The main window: arena, power bars, face slots, banner and menu bar. It
+// shows the session's match and hands it the menus, the level dialog and
+// double clicks; the keyboard (keyboard.h) hands it the keys, and the rules
+// live in Match.
 #pragma once
 
-#include "match/input.h"
-#include "match/match.h"
-#include "sim_view.h"
+#include "keyboard.h"
+#include "match/view.h"
+#include "session/session.h"
 #include "tick_clock.h"
 
-#include <QBasicTimer>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <array>
-#include <functional>
 
 class QLabel;
 class QAction;
-class QMenu;
 
 namespace poyonpa {
 
@@ -30,8 +29,6 @@ class AboutBox;
 class MainWindow final : public QMainWindow, public View {
     Q_OBJECT
 public:
-    static constexpr int kClientWidth = 721, kClientHeight = 490;
-
     MainWindow();
     ~MainWindow() override;
 
@@ -39,7 +36,14 @@ public:
     // A splash already on the screen is taken over instead of a new one.
     void startUp(Splash *shownSplash = nullptr);
 
-    Match &match() { return match_; }
+    Session &session() { return session_; }
+    Match &match() { return session_.match(); }
+    TickClock &tickClock() { return clock_; }
+    Keyboard &keyboard() { return keyboard_; }
+    // Whether player input counts now: this window is active and neither a
+    // menu nor the menu bar has the keyboard.
+    bool takesPlayerInput() const;
+
     PictureBox *arena() const { return arena_; }
     PictureBox *powerBar(int body) const { return powerBars_[static_cast<std::size_t>(body)]; }
     FaceSlot *slot(int index) const { return slots_[static_cast<std::size_t>(index)]; }
@@ -50,31 +54,6 @@ public:
     RulesWindow *rulesWindow() const;
     AboutBox *aboutBox() const;
     QAction *action(const char *name) const;
-    TickClock &tickClock() { return clock_; }
-
-    // The one road from outside into the match: wakes the tick, tells the
-    // observer (a recording) and hands the input over.
-    void applyInput(const Input &input);
-    // Inputs from the players (keys, menus, the dialog, double clicks);
-    // while they are locked out (a replay runs) they do nothing.
-    void playerInput(const Input &input);
-    void setPlayersLockedOut(bool lockedOut) { playersLockedOut_ = lockedOut; }
-    using InputObserver = std::function<void(long long gameTime, const Input &input)>;
-    void setInputObserver(InputObserver observer) { inputObserver_ = std::move(observer); }
-    // The state a trace line shows, at the current game time: the match and
-    // what the window was handed to show.
-    std::string traceLine() const;
-    const SimView &shown() const { return shown_; }
-    // A release is waiting for the press that would make it a repeat.
-    bool awaitingPairedPress() const { return pairTimer_.isActive(); }
-
-    // A key of the match pressed or let go, as the key filter hands it on:
-    // for input that is not the keyboard's (pads). A match at rest wakes.
-    void keyDown(int code);
-    void keyUp(int code);
-    // Whether player input counts now: this window is active and neither a
-    // menu nor the menu bar has the keyboard.
-    bool takesPlayerInput() const;
 
     // View
     float boxWidth(Box box) const override;
@@ -103,36 +82,20 @@ public slots:
     void showCentred();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();
     void buildMenus();
     PictureBox *box(Box b) const;
-    void releaseHeldKeys();
-    // X repeats a held key as a release and a press with one time stamp,
-    // and Qt does not always see the pair. After a release the ticks wait
-    // for the next key event (a couple of milliseconds at most), so that no
-    // tick falls between the two halves and finds a held key let go.
-    void awaitPairedPress();
-    void endPairing();
 
-    Match match_{*this};
-    TickClock clock_{match_};
-    // What the match handed the window, as it handed it: the window shows
-    // places in whole pixels, a trace line in the match's own numbers.
-    SimView shown_;
-    InputObserver inputObserver_;
-    bool playersLockedOut_ = false;
+    Session session_{this};
+    TickClock clock_{session_};
+    Keyboard keyboard_{*this, session_, clock_};
     PictureBox *arena_ = nullptr;
     std::array<PictureBox *, 2> powerBars_{};
     std::array<FaceSlot *, kSlotCount> slots_{};
     QLabel *banner_ = nullptr;
-
-    QBasicTimer pairTimer_;
 
     QPointer<Splash> splash_;
     QPointer<LevelDialog> levelDialog_;

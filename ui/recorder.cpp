@@ -1,8 +1,8 @@
 #include "recorder.h"
 
-#include "main_window.h"
-#include "recording.h"
-#include "script_commands.h"
+#include "script/commands.h"
+#include "script/recording.h"
+#include "session/session.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,13 +38,13 @@ bool Recorder::open(const QString &path, bool overwrite, QString &error)
     return true;
 }
 
-void Recorder::attach(MainWindow &window)
+void Recorder::attach(Session &session)
 {
-    window_ = &window;
-    written_ = window.tickClock().gameTime();
+    session_ = &session;
+    written_ = session.gameTime();
     checkedSecond_ = written_ / kTicksBetweenChecks;
-    window.setInputObserver([this](long long gameTime, const Input &in) { input(gameTime, in); });
-    window.tickClock().setTickHooks({}, [this](long long gameTime) { ticked(gameTime); });
+    session.setInputObserver([this](long long gameTime, const Input &in) { input(gameTime, in); });
+    session.setTickObserver([this](long long gameTime) { ticked(gameTime); });
 }
 
 void Recorder::input(long long gameTime, const Input &in)
@@ -60,7 +60,7 @@ void Recorder::ticked(long long gameTime)
     if (!file_.isOpen())
         return;
     // A check at each match's end, where a fault in the rules shows first.
-    const bool over = window_->match().gameOver != 0;
+    const bool over = session_->match().gameOver != 0;
     const bool ended = over && !matchOver_;
     matchOver_ = over;
     // Ticks slept through at rest may jump over a second's mark: the first
@@ -84,7 +84,7 @@ void Recorder::writeTicksUpTo(long long gameTime)
 void Recorder::writeCheck(long long gameTime)
 {
     writeTicksUpTo(gameTime);
-    writeLine("check " + window_->traceLine());
+    writeLine("check " + session_->traceLine());
 }
 
 void Recorder::writeLine(const std::string &line)
@@ -103,8 +103,8 @@ void Recorder::flush()
         return;
     // The game time slept through at rest goes in too: a killed game leaves
     // a recording as long as the game ran, give or take a second.
-    if (window_)
-        writeTicksUpTo(window_->tickClock().gameTime());
+    if (session_)
+        writeTicksUpTo(session_->gameTime());
     if (file_.isOpen() && !file_.flush())
         fail();
 }
@@ -128,11 +128,11 @@ void Recorder::finish()
 {
     if (!file_.isOpen())
         return;
-    if (window_) {
-        writeCheck(window_->tickClock().gameTime());
-        window_->setInputObserver({});
-        window_->tickClock().setTickHooks({}, {});
-        window_ = nullptr;
+    if (session_) {
+        writeCheck(session_->gameTime());
+        session_->setInputObserver({});
+        session_->setTickObserver({});
+        session_ = nullptr;
     }
     flush();
     flushTimer_.stop();

@@ -1,4 +1,4 @@
-// Writes a recording of the match played in the main window: every input
+// Writes a recording of the match played in a session: every input
 // with the game time it took effect at, the ticks between, and a check of
 // the match's state every second of game time and at each match's end. The
 // text is the runner's script language, so poyonpa-sim replays and checks it.
@@ -15,11 +15,12 @@
 
 namespace poyonpa {
 
-class MainWindow;
+class Session;
 
 class Recorder final : public QObject {
 public:
-    static constexpr long long kTicksBetweenChecks = 100;
+    // A check every second of game time.
+    static constexpr long long kTicksBetweenChecks = kTicksPerSecond;
 
     explicit Recorder(QObject *parent = nullptr);
     ~Recorder() override;
@@ -28,15 +29,15 @@ public:
     // `overwrite`. Writes the header. A file that cannot be written is said
     // once, and the game plays on unrecorded (true, recording() false).
     bool open(const QString &path, bool overwrite, QString &error);
-    // Records everything `window` hands its match from now on. The window
-    // must outlive the recording or finish() it first.
-    void attach(MainWindow &window);
+    // Records everything `session` hands its match from now on. The
+    // session must outlive the recording or finish() it first.
+    void attach(Session &session);
     // The ticks up to now, a last check, everything on the disk; nothing
     // more is recorded.
     void finish();
 
     bool recording() const { return file_.isOpen(); }
-    // What attach() has the clock call after every tick.
+    // What attach() has the session call after every tick.
     void ticked(long long gameTime);
 
 private:
@@ -51,7 +52,7 @@ private:
 
     QFile file_;
     QTimer flushTimer_;
-    MainWindow *window_ = nullptr;
+    Session *session_ = nullptr;
     long long written_ = 0;   // game time the recording has reached
     long long checkedSecond_ = 0; // of game time, the last with a check
     bool matchOver_ = false;

@@ -1,8 +1,10 @@
 #include "replay.h"
 
-#include "main_window.h"
-#include "script_runner.h"
-#include "trace.h"
+#include "script/commands.h"
+#include "script/script_reader.h"
+#include "script/trace_check.h"
+#include "session/session.h"
+#include "tick_clock.h"
 
 #include <QFile>
 
@@ -86,13 +88,14 @@ bool Replay::loadFile(const QString &path, std::string &error)
     return load(in, error);
 }
 
-void Replay::attach(MainWindow &window)
+void Replay::attach(Session &session, TickClock &clock)
 {
-    window_ = &window;
-    window.setPlayersLockedOut(true);
+    session_ = &session;
+    clock_ = &clock;
+    session.setPlayersLockedOut(true);
     // Rested ticks would stop the clock: a replay paces itself by every tick.
-    window.tickClock().setRestAllowed(false);
-    window.tickClock().setTickHooks([this] { return beforeTick(); }, {});
+    clock.setRestAllowed(false);
+    clock.setBeforeTick([this] { return beforeTick(); });
 }
 
 bool Replay::beforeTick()
@@ -106,19 +109,18 @@ bool Replay::beforeTick()
         }
         const Step &step = steps_[next_++];
         switch (step.kind) {
-        case Step::Kind::Input: window_->applyInput(step.input); break;
+        case Step::Kind::Input: session_->apply(step.input); break;
         case Step::Kind::Tick: ticksLeft_ = step.ticks; break;
         case Step::Kind::Check: {
             TraceMismatch mismatch;
             std::string error;
-            switch (compareTrace(step.fields, window_->traceLine(), mismatch, error)) {
+            switch (compareTrace(step.fields, session_->traceLine(), mismatch, error)) {
             case TraceComparison::Same: break;
             case TraceComparison::Malformed:
                 end("line " + std::to_string(step.line) + ": " + error);
                 return false;
             case TraceComparison::Differs:
-                end("line " + std::to_string(step.line) + ": check failed at tick " + mismatch.tick + ": " +
-                    mismatch.field + " is " + mismatch.actual + ", the check says " + mismatch.expected);
+                end("line " + std::to_string(step.line) + ": " + checkFailure(mismatch));
                 return false;
             }
             break;
@@ -134,7 +136,7 @@ void Replay::end(std::string failure)
 {
     finished_ = true;
     failure_ = std::move(failure);
-    window_->tickClock().stop();
+    clock_->stop();
     emit ended();
 }
 

@@ -1,4 +1,4 @@
-// Plays a recording back in the main window at the match's own pace: the
+// Plays a recording back in a running game at the match's own pace: the
 // recording's inputs go to the match between the ticks it names, its checks
 // are verified, and the players' inputs do nothing meanwhile.
 #pragma once
@@ -15,7 +15,8 @@
 
 namespace poyonpa {
 
-class MainWindow;
+class Session;
+class TickClock;
 
 class Replay final : public QObject {
     Q_OBJECT
@@ -27,8 +28,8 @@ public:
     // (naming the line), as poyonpa-sim would give it.
     bool load(std::istream &in, std::string &error);
     bool loadFile(const QString &path, std::string &error);
-    // Takes the window's match over from its first tick.
-    void attach(MainWindow &window);
+    // Takes the session's match over from its first tick; the clock paces it.
+    void attach(Session &session, TickClock &clock);
 
     bool finished() const { return finished_; }
     // Empty unless a check failed: what differed, as the runner says it.
@@ -56,7 +57,8 @@ private:
     std::size_t next_ = 0;
     std::int64_t ticksLeft_ = 0; // of the current tick step
     long long ticksReplayed_ = 0;
-    MainWindow *window_ = nullptr;
+    Session *session_ = nullptr;
+    TickClock *clock_ = nullptr;
     bool finished_ = false;
     std::string failure_;
 };

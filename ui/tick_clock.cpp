@@ -4,13 +4,12 @@
 
 namespace poyonpa {
 
-TickClock::TickClock(Match &match, QObject *parent) : QObject(parent), match_(match) {}
-
-void TickClock::setTickHooks(BeforeTick before, AfterTick after)
+TickClock::TickClock(Session &session, QObject *parent) : QObject(parent), session_(session)
 {
-    beforeTickHook_ = std::move(before);
-    afterTickHook_ = std::move(after);
+    session_.setDriver(this);
 }
+
+TickClock::~TickClock() { session_.setDriver(nullptr); }
 
 void TickClock::setInterval(int milliseconds)
 {
@@ -64,22 +63,17 @@ int TickClock::runDueTicks(qint64 nowNs)
     while (ran < kMaxTicksPerEvent && reach >= nextTickNs_ && timer_.isActive()) {
         if (beforeTickHook_ && !beforeTickHook_())
             break;
-        std::memcpy(beforeTick_.data(), static_cast<const void *>(&match_), sizeof(Match));
-        match_.tick();
-        ++ticksRun_;
+        const bool changed = session_.tick();
         ++ran;
         nextTickNs_ += period;
         // A tick that changed nothing leaves the match as the next one finds
         // it, and that one would change nothing either: the match is at rest
         // until something from outside touches it, and the timer can sleep.
-        if (restAllowed_ &&
-            std::memcmp(beforeTick_.data(), static_cast<const void *>(&match_), sizeof(Match)) == 0) {
+        if (restAllowed_ && !changed) {
             resting_ = true;
             restingSinceNs_ = nowNs;
             timer_.stop();
         }
-        if (afterTickHook_)
-            afterTickHook_(ticksRun_ + ticksRested_);
     }
     // After a stall the timer takes up its rhythm from this event, and so do
     // the ticks; what a handful could not catch up is let go.

@@ -1,33 +1,32 @@
-// The match's tick: a timer that runs ticks by the clock, lets a match at
+// The session's tick: a timer that runs ticks by the clock, lets a match at
 // rest sleep until something from outside touches it, and catches up a
 // little after a stall. Game time is every tick run plus every tick slept
 // through; a recording counts by it.
 #pragma once
 
-#include "match/match.h"
+#include "session/session.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QObject>
 
-#include <array>
-#include <cstring>
 #include <functional>
 
 namespace poyonpa {
 
-class TickClock final : public QObject {
+class TickClock final : public QObject, public TickDriver {
 public:
     // A stalled machine catches up at most this many ticks at once.
     static constexpr int kMaxTicksPerEvent = 5;
 
-    explicit TickClock(Match &match, QObject *parent = nullptr);
+    explicit TickClock(Session &session, QObject *parent = nullptr);
+    ~TickClock() override;
 
     // The match's timer interval; the same interval again keeps the rhythm
     // (and wakes a match at rest).
     void setInterval(int milliseconds);
     // Anything from outside may move a match at rest: the tick resumes.
-    void wake();
+    void wake() override;
     // No tick runs any more, whatever the match asks.
     void stop();
     // Off, every tick runs even when it would change nothing: a replay paces
@@ -43,20 +42,19 @@ public:
     // how many ran. The timer event calls it with the clock's reading.
     int runDueTicks(qint64 nowNs);
 
-    long long ticksRun() const { return ticksRun_; }
+    long long ticksRun() const { return session_.ticksRun(); }
     // Ticks not run because the match was at rest, where each would have
     // changed nothing.
-    long long ticksRested() const;
+    long long ticksRested() const override;
     // ticksRun() + ticksRested(), up to now.
-    long long gameTime() const { return ticksRun_ + ticksRested(); }
+    long long gameTime() const { return session_.gameTime(); }
     bool resting() const { return resting_; }
     bool running() const { return timer_.isActive(); }
 
     // Before each tick: false holds the tick back (the tick and those after
-    // it in this event do not run). After each tick, with the game time.
+    // it in this event do not run).
     using BeforeTick = std::function<bool()>;
-    using AfterTick = std::function<void(long long gameTime)>;
-    void setTickHooks(BeforeTick before, AfterTick after);
+    void setBeforeTick(BeforeTick before) { beforeTickHook_ = std::move(before); }
     // For measuring the cadence: called after every timer event that ran
     // ticks, with the clock's reading and how many ran.
     using TickObserver = std::function<void(qint64 nowNs, int ticks)>;
@@ -68,21 +66,18 @@ protected:
 private:
     qint64 period() const { return qint64(interval_) * 1'000'000; }
 
-    Match &match_;
+    Session &session_;
     QBasicTimer timer_;
     QElapsedTimer clock_;
     int interval_ = 0;
     qint64 nextTickNs_ = 0;
-    long long ticksRun_ = 0;
     long long ticksRested_ = 0;
     bool resting_ = false;
     bool restAllowed_ = true;
     bool stopped_ = false;
     bool held_ = false;
     qint64 restingSinceNs_ = 0;
-    std::array<unsigned char, sizeof(Match)> beforeTick_{};
     BeforeTick beforeTickHook_;
-    AfterTick afterTickHook_;
     TickObserver tickObserver_;
 };
 

@@ -1,6 +1,6 @@
 // Arbitrary bytes as a script: the runner refuses them with one short line or
 // runs them, and the match takes whatever the runner lets through.
-#include "script_runner.h"
+#include "script/script_runner.h"
 
 #include <cstddef>
 #include <cstdint>

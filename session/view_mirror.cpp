@@ -1,8 +1,8 @@
-#include "sim_view.h"
+#include "view_mirror.h"
 
 namespace poyonpa {
 
-SimView::SimView()
+ViewMirror::ViewMirror()
 {
     // The pictures and places the slots have before the first reset.
     for (std::size_t s = 0; s < faceSlots.size(); ++s) {
@@ -14,15 +14,15 @@ SimView::SimView()
     }
 }
 
-void SimView::setSlotStretch(int slot, bool on)
+void ViewMirror::setSlotStretch(int slot, bool on)
 {
     SlotState &s = faceSlots[idx(slot)];
     s.stretch = on;
     if (!on)
-        s.width = s.height = 32;
+        s.width = s.height = kBodySize;
 }
 
-void SimView::fillBox(Box box, float, float, float x2, float, Rgb colour)
+void ViewMirror::fillBox(Box box, float, float, float x2, float, Rgb colour)
 {
     // A bar's length is where its green part ends.
     if (box != Box::Arena && colour == rgb(0, 255, 0))

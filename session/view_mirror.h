@@ -1,8 +1,10 @@
-// A view with no window: it remembers what the match handed it, so that the
-// runner can print it and the tests can check it.
+// What the match handed the view, as it handed it: the places in the match's
+// own numbers (a window shows them in whole pixels), the pictures, the
+// banner and the bars. A trace line shows it; with no window it is the view.
 #pragma once
 
 #include "match/layout.h"
+#include "match/match_state.h"
 #include "match/null_view.h"
 
 #include <array>
@@ -12,13 +14,13 @@ namespace poyonpa {
 struct SlotState {
     Picture picture = Picture::Red;
     float left = 0, top = 0;
-    float width = 32, height = 32;
+    float width = kBodySize, height = kBodySize;
     bool stretch = false;
 };
 
-class SimView final : public NullView {
+class ViewMirror final : public NullView {
 public:
-    SimView();
+    ViewMirror();
 
     // The shipped layout's sizes until a script sets the arena's.
     float arenaWidth = static_cast<float>(kArenaPlace.width);

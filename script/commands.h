@@ -3,6 +3,7 @@
 #pragma once
 
 #include "match/input.h"
+#include "match/view.h"
 
 #include <cstdint>
 #include <string>

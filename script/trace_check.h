@@ -1,20 +1,11 @@
-// One line of match state, as the runner prints it after every tick and as
-// a recording's checks hold it: the match, and what the view was handed.
+// A check: some fields of a trace line that the match must show at a tick.
+// The runner and the window's replay hold a match to its checks alike.
 #pragma once
 
-#include "match/match.h"
-#include "sim_view.h"
-
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace poyonpa {
-
-std::string traceLine(std::uint64_t tick, const Match &match, const SimView &view);
-
-// Shortest text that reads back as the same double; -0 prints as 0.
-std::string formatNumber(double value);
 
 struct TraceMismatch {
     std::string tick;  // the tick the expected line names
@@ -31,5 +22,8 @@ enum class TraceComparison { Same, Differs, Malformed };
 // `error`.
 TraceComparison compareTrace(std::string_view expected, std::string_view actual, TraceMismatch &mismatch,
                              std::string &error);
+
+// "check failed at tick N: FIELD is ACTUAL, the check says EXPECTED"
+std::string checkFailure(const TraceMismatch &mismatch);
 
 } // namespace poyonpa

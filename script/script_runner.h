@@ -1,23 +1,15 @@
-// Replays a script of input events against a headless match and writes the
-// match state after every tick, one line a tick.
+// The headless runner: replays a script of inputs against a session with no
+// window and writes the match state after every tick, one line a tick.
 #pragma once
 
-#include "match/match.h"
-#include "script_commands.h"
-#include "sim_view.h"
-#include "trace.h"
+#include "session/session.h"
 
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
 namespace poyonpa {
-
-// Exit statuses of the runner.
-inline constexpr int kExitBadInput = 2;
-inline constexpr int kExitCheckFailed = 3;
 
 class ScriptRunner {
 public:
@@ -36,10 +28,11 @@ public:
     // for hours of work.
     void setTickLimit(std::uint64_t limit) { tickLimit_ = limit; }
 
-    std::string traceLine() const { return poyonpa::traceLine(ticks_, match_, view_); }
-    Match &match() { return match_; }
-    SimView &view() { return view_; }
-    std::uint64_t ticks() const { return ticks_; }
+    std::string traceLine() const { return session_.traceLine(); }
+    Session &session() { return session_; }
+    Match &match() { return session_.match(); }
+    ViewMirror &view() { return session_.shown(); }
+    std::uint64_t ticks() const { return static_cast<std::uint64_t>(session_.ticksRun()); }
 
 private:
     void tick();
@@ -48,22 +41,10 @@ private:
 
     std::ostream &out_;
     bool quiet_;
-    SimView view_;
-    Match match_{view_};
-    std::uint64_t ticks_ = 0;
+    Session session_;
     std::uint64_t tickLimit_ = UINT64_MAX;
     bool checkFailed_ = false;
 };
-
-// Reads a script line by line within the runner's limits (line length, a
-// byte-order mark, a recording's header and format, its last line ended),
-// handing each line to `onLine`: 0 goes on; anything else stops the reading
-// with that status, and the message set in `error` is written to `err`
-// naming `program` and the line, after `flushFirst` is flushed. Returns 0 or
-// the status that stopped it.
-using LineHandler = std::function<int(std::string_view line, std::string &error)>;
-int forEachScriptLine(std::istream &in, std::ostream &err, std::string_view program, const LineHandler &onLine,
-                      std::ostream *flushFirst = nullptr);
 
 // The whole runner: reads `in` to its end or its first bad line. Returns the
 // process exit status: 0, 2 on bad input, 3 when the match fails a check.

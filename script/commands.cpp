@@ -1,4 +1,6 @@
-#include "script_commands.h"
+#include "commands.h"
+
+#include "words.h"
 
 #include <array>
 #include <charconv>
@@ -12,10 +14,8 @@ namespace {
 
 constexpr std::size_t kEchoCharacters = 80;
 
-// The words of a line up to a word that starts with '#': a comment runs to
-// the end of the line, after a command too. No command has more than four
-// words; past that they are only counted. No allocation: the runner reads
-// millions of lines.
+// The first four words of a line, and how many there are: no command has
+// more than four, and no allocation, as the runner reads millions of lines.
 struct Words {
     std::array<std::string_view, 4> word;
     std::size_t count = 0;
@@ -25,21 +25,12 @@ struct Words {
 Words splitWords(std::string_view line)
 {
     Words words;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
-            ++pos;
-        if (pos < line.size() && line[pos] == '#')
-            break;
-        const std::size_t start = pos;
-        while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t')
-            ++pos;
-        if (pos > start) {
-            if (words.count < words.word.size())
-                words.word[words.count] = line.substr(start, pos - start);
-            ++words.count;
-        }
-    }
+    forEachWord(line, [&words](std::string_view word) {
+        if (words.count < words.word.size())
+            words.word[words.count] = word;
+        ++words.count;
+        return true;
+    });
     return words;
 }
 
@@ -141,17 +132,45 @@ bool fail(std::string &error, std::string message)
     return false;
 }
 
-bool readKey(const Words &w, std::string_view, ScriptCommand &c, std::string &error)
+// An input command's value: none, one, or one that may be left out (the
+// level dialog's OK with no option selected, written as -1).
+enum class ValueForm { None, Required, Optional };
+
+struct InputForm {
+    Input::Kind kind;
+    ValueForm form;
+    int lo, hi;
+    const char *rangeError;
+};
+
+constexpr std::size_t kAnyCount = std::numeric_limits<std::size_t>::max();
+
+// One row a command: its name, how many words follow it, and how it is read;
+// an input's row also says how the input is written.
+struct CommandRow {
+    std::string_view name;
+    std::size_t minArgs, maxArgs;
+    const char *countError;
+    bool (*read)(const CommandRow &row, const Words &words, std::string_view rest, ScriptCommand &command,
+                 std::string &error);
+    InputForm input;
+};
+
+bool readInput(const CommandRow &row, const Words &w, std::string_view, ScriptCommand &c, std::string &error)
 {
-    const auto code = parseInt(w[1], 0, kKeyCodeMax);
-    if (!code)
-        return fail(error, "key code must be a whole number from 0 to 500");
+    const InputForm &f = row.input;
     c.kind = Kind::Input;
-    c.input = {w[0] == "down" ? Input::Kind::KeyDown : Input::Kind::KeyUp, static_cast<int>(*code)};
+    c.input = {f.kind, f.form == ValueForm::Optional ? -1 : 0};
+    if (f.form == ValueForm::None || w.count == 1)
+        return true;
+    const auto value = parseInt(w[1], f.lo, f.hi);
+    if (!value)
+        return fail(error, f.rangeError);
+    c.input.value = static_cast<int>(*value);
     return true;
 }
 
-bool readTick(const Words &w, std::string_view, ScriptCommand &c, std::string &error)
+bool readTick(const CommandRow &, const Words &w, std::string_view, ScriptCommand &c, std::string &error)
 {
     c.kind = Kind::Tick;
     c.ticks = 1;
@@ -166,48 +185,7 @@ bool readTick(const Words &w, std::string_view, ScriptCommand &c, std::string &e
     return true;
 }
 
-template <Input::Kind K>
-bool readPlain(const Words &, std::string_view, ScriptCommand &c, std::string &)
-{
-    c.kind = Kind::Input;
-    c.input = {K, 0};
-    return true;
-}
-
-bool readLevel(const Words &w, std::string_view, ScriptCommand &c, std::string &error)
-{
-    const auto level = parseInt(w[1], 0, 2);
-    if (!level)
-        return fail(error, "level must be 0, 1 or 2");
-    c.kind = Kind::Input;
-    c.input = {Input::Kind::Level, static_cast<int>(*level)};
-    return true;
-}
-
-bool readOk(const Words &w, std::string_view, ScriptCommand &c, std::string &error)
-{
-    c.kind = Kind::Input;
-    c.input = {Input::Kind::LevelOk, -1}; // no option selected
-    if (w.count == 1)
-        return true;
-    const auto level = parseInt(w[1], 0, 2);
-    if (!level)
-        return fail(error, "level must be 0, 1 or 2");
-    c.input.value = static_cast<int>(*level);
-    return true;
-}
-
-bool readDoubleClick(const Words &w, std::string_view, ScriptCommand &c, std::string &error)
-{
-    const auto slot = parseInt(w[1], 0, kSlotCount - 1);
-    if (!slot)
-        return fail(error, "slot must be a whole number from 0 to 9");
-    c.kind = Kind::Input;
-    c.input = {Input::Kind::DoubleClick, static_cast<int>(*slot)};
-    return true;
-}
-
-bool readArena(const Words &w, std::string_view, ScriptCommand &c, std::string &error)
+bool readArena(const CommandRow &, const Words &w, std::string_view, ScriptCommand &c, std::string &error)
 {
     const auto width = parseNumber(w[1], false);
     const auto height = parseNumber(w[2], false);
@@ -223,7 +201,7 @@ bool readArena(const Words &w, std::string_view, ScriptCommand &c, std::string &
     return true;
 }
 
-bool readSet(const Words &w, std::string_view, ScriptCommand &c, std::string &error)
+bool readSet(const CommandRow &, const Words &w, std::string_view, ScriptCommand &c, std::string &error)
 {
     static constexpr std::pair<std::string_view, ScriptCommand::Value> kNames[] = {
         {"x", ScriptCommand::Value::X},       {"y", ScriptCommand::Value::Y},   {"oldx", ScriptCommand::Value::OldX},
@@ -247,35 +225,34 @@ bool readSet(const Words &w, std::string_view, ScriptCommand &c, std::string &er
     return true;
 }
 
-bool readCheck(const Words &, std::string_view rest, ScriptCommand &c, std::string &)
+bool readCheck(const CommandRow &, const Words &, std::string_view rest, ScriptCommand &c, std::string &)
 {
     c.kind = Kind::Check;
     c.fields = rest;
     return true;
 }
 
-constexpr std::size_t kAnyCount = std::numeric_limits<std::size_t>::max();
-
-struct CommandRow {
-    std::string_view name;
-    std::size_t minArgs, maxArgs;
-    const char *countError;
-    bool (*read)(const Words &words, std::string_view rest, ScriptCommand &command, std::string &error);
-};
+constexpr const char *kKeyRange = "key code must be a whole number from 0 to 500";
+constexpr const char *kLevelRange = "level must be 0, 1 or 2";
+constexpr InputForm kNoInput{};
 
 constexpr CommandRow kCommands[] = {
-    {"down", 1, 1, "down takes one key code", readKey},
-    {"up", 1, 1, "up takes one key code", readKey},
-    {"tick", 0, 1, "tick takes at most one count", readTick},
-    {"restart", 0, 0, "restart takes no argument", readPlain<Input::Kind::Restart>},
-    {"vscp", 0, 0, "vscp takes no argument", readPlain<Input::Kind::OnePlayer>},
-    {"vsman", 0, 0, "vsman takes no argument", readPlain<Input::Kind::TwoPlayers>},
-    {"level", 1, 1, "level takes one level", readLevel},
-    {"ok", 0, 1, "ok takes at most one level", readOk},
-    {"dblclick", 1, 1, "dblclick takes one slot", readDoubleClick},
-    {"arena", 2, 2, "arena takes a width and a height", readArena},
-    {"set", 3, 3, "set takes a name, a body and a value", readSet},
-    {"check", 1, kAnyCount, "check takes the fields of a trace line", readCheck},
+    {"down", 1, 1, "down takes one key code", readInput,
+     {Input::Kind::KeyDown, ValueForm::Required, 0, kKeyCodeMax, kKeyRange}},
+    {"up", 1, 1, "up takes one key code", readInput,
+     {Input::Kind::KeyUp, ValueForm::Required, 0, kKeyCodeMax, kKeyRange}},
+    {"tick", 0, 1, "tick takes at most one count", readTick, kNoInput},
+    {"restart", 0, 0, "restart takes no argument", readInput, {Input::Kind::Restart, ValueForm::None, 0, 0, ""}},
+    {"vscp", 0, 0, "vscp takes no argument", readInput, {Input::Kind::OnePlayer, ValueForm::None, 0, 0, ""}},
+    {"vsman", 0, 0, "vsman takes no argument", readInput, {Input::Kind::TwoPlayers, ValueForm::None, 0, 0, ""}},
+    {"level", 1, 1, "level takes one level", readInput, {Input::Kind::Level, ValueForm::Required, 0, 2, kLevelRange}},
+    {"ok", 0, 1, "ok takes at most one level", readInput,
+     {Input::Kind::LevelOk, ValueForm::Optional, 0, 2, kLevelRange}},
+    {"dblclick", 1, 1, "dblclick takes one slot", readInput,
+     {Input::Kind::DoubleClick, ValueForm::Required, 0, kSlotCount - 1, "slot must be a whole number from 0 to 9"}},
+    {"arena", 2, 2, "arena takes a width and a height", readArena, kNoInput},
+    {"set", 3, 3, "set takes a name, a body and a value", readSet, kNoInput},
+    {"check", 1, kAnyCount, "check takes the fields of a trace line", readCheck, kNoInput},
 };
 
 } // namespace
@@ -295,23 +272,19 @@ bool readCommand(std::string_view line, ScriptCommand &command, std::string &err
         if (args < row.minArgs || args > row.maxArgs)
             return fail(error, row.countError);
         const std::size_t restAt = static_cast<std::size_t>(w[0].data() + w[0].size() - line.data());
-        return row.read(w, line.substr(restAt), command, error);
+        return row.read(row, w, line.substr(restAt), command, error);
     }
     return fail(error, "unknown command");
 }
 
 std::string commandText(const Input &input)
 {
-    const std::string value = std::to_string(input.value);
-    switch (input.kind) {
-    case Input::Kind::KeyDown: return "down " + value;
-    case Input::Kind::KeyUp: return "up " + value;
-    case Input::Kind::Restart: return "restart";
-    case Input::Kind::OnePlayer: return "vscp";
-    case Input::Kind::TwoPlayers: return "vsman";
-    case Input::Kind::LevelOk: return input.value < 0 ? "ok" : "ok " + value;
-    case Input::Kind::Level: return "level " + value;
-    case Input::Kind::DoubleClick: return "dblclick " + value;
+    for (const CommandRow &row : kCommands) {
+        if (row.read != readInput || row.input.kind != input.kind)
+            continue;
+        const bool bare = row.input.form == ValueForm::None ||
+                          (row.input.form == ValueForm::Optional && input.value < 0);
+        return bare ? std::string(row.name) : std::string(row.name) + ' ' + std::to_string(input.value);
     }
     return {};
 }

@@ -1,0 +1,81 @@
+#include "session.h"
+
+#include "trace_line.h"
+
+namespace poyonpa {
+
+Session::Session(View *screen) : tee_(mirror_, screen), match_(tee_) {}
+
+bool Session::apply(const Input &input)
+{
+    if (driver_)
+        driver_->wake();
+    if (inputObserver_)
+        inputObserver_(gameTime(), input);
+    return applyInput(match_, input);
+}
+
+bool Session::playerInput(const Input &input)
+{
+    if (playersLockedOut_)
+        return false;
+    return apply(input);
+}
+
+void Session::releaseHeldKeys()
+{
+    for (int code = 0; code <= kKeyCodeMax; ++code)
+        if (match_.keyHeld[static_cast<std::size_t>(code)] != 0)
+            playerInput({Input::Kind::KeyUp, code});
+}
+
+bool Session::tick()
+{
+    const MatchState before = match_.state();
+    match_.tick();
+    ++ticksRun_;
+    // Bit for bit: a tick that only turned a 0 into -0 still moved the match.
+    const bool changed = !identical(before, match_.state());
+    if (tickObserver_)
+        tickObserver_(gameTime());
+    return changed;
+}
+
+std::string Session::traceLine() const
+{
+    return poyonpa::traceLine(static_cast<std::uint64_t>(gameTime()), match_.state(), mirror_);
+}
+
+float Session::Tee::boxWidth(Box box) const { return screen_ ? screen_->boxWidth(box) : mirror_.boxWidth(box); }
+float Session::Tee::boxHeight(Box box) const { return screen_ ? screen_->boxHeight(box) : mirror_.boxHeight(box); }
+
+// Each call reaches the mirror first, then the screen.
+#define POYONPA_TEE(call)                                                                                              \
+    mirror_.call;                                                                                                      \
+    if (screen_)                                                                                                       \
+        screen_->call;
+
+void Session::Tee::copyPicture(int from, int to) { POYONPA_TEE(copyPicture(from, to)) }
+void Session::Tee::setSlotLeft(int slot, float left) { POYONPA_TEE(setSlotLeft(slot, left)) }
+void Session::Tee::setSlotTop(int slot, float top) { POYONPA_TEE(setSlotTop(slot, top)) }
+void Session::Tee::setSlotWidth(int slot, float width) { POYONPA_TEE(setSlotWidth(slot, width)) }
+void Session::Tee::setSlotHeight(int slot, float height) { POYONPA_TEE(setSlotHeight(slot, height)) }
+void Session::Tee::setSlotStretch(int slot, bool on) { POYONPA_TEE(setSlotStretch(slot, on)) }
+void Session::Tee::setBannerVisible(bool visible) { POYONPA_TEE(setBannerVisible(visible)) }
+void Session::Tee::fillBox(Box box, float x1, float y1, float x2, float y2, Rgb colour)
+{
+    POYONPA_TEE(fillBox(box, x1, y1, x2, y2, colour))
+}
+void Session::Tee::outlineBox(Box box, float x, float y, float dx, float dy, Rgb colour)
+{
+    POYONPA_TEE(outlineBox(box, x, y, dx, dy, colour))
+}
+void Session::Tee::circle(Box box, float cx, float cy, float radius, Rgb colour)
+{
+    POYONPA_TEE(circle(box, cx, cy, radius, colour))
+}
+void Session::Tee::setTimerInterval(int milliseconds) { POYONPA_TEE(setTimerInterval(milliseconds)) }
+
+#undef POYONPA_TEE
+
+} // namespace poyonpa

@@ -1,0 +1,113 @@
+// A running game without its windows: the match, what it showed, the one road
+// by which anything from outside reaches it, and game time in ticks. The main
+// window, the headless runner, a recording and its replay, and the pads all
+// go through a session, so none of them can treat an input or a tick in a way
+// of its own.
+#pragma once
+
+#include "match/input.h"
+#include "match/match.h"
+#include "view_mirror.h"
+
+#include <functional>
+#include <string>
+
+namespace poyonpa {
+
+// What runs the ticks by a clock: it may let a match at rest sleep, and is
+// told when something from outside comes.
+class TickDriver {
+public:
+    virtual ~TickDriver() = default;
+    // Something from outside is about to touch the match: a match at rest
+    // must tick again.
+    virtual void wake() = 0;
+    // Ticks slept through at rest so far; each would have changed nothing.
+    virtual long long ticksRested() const = 0;
+};
+
+class Session {
+public:
+    // `screen` draws what the match shows (the main window); without one the
+    // mirror alone is the view, with the shipped layout's sizes.
+    explicit Session(View *screen = nullptr);
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    Match &match() { return match_; }
+    const Match &match() const { return match_; }
+    // What the match handed its view, in the match's own numbers.
+    ViewMirror &shown() { return mirror_; }
+    const ViewMirror &shown() const { return mirror_; }
+
+    // Start-up defaults and the first reset, as the game starts.
+    void startUp() { match_.startUp(); }
+
+    // The one road in: wakes the driver, tells the observer (a recording)
+    // with the game time it takes effect at, and hands the input over.
+    // False when the match refused it (the level command while a match is
+    // played).
+    bool apply(const Input &input);
+    // Inputs from the players (keys, pads, menus, the dialog, double clicks);
+    // while they are locked out (a replay runs) they do nothing.
+    bool playerInput(const Input &input);
+    void setPlayersLockedOut(bool lockedOut) { playersLockedOut_ = lockedOut; }
+    bool playersLockedOut() const { return playersLockedOut_; }
+    using InputObserver = std::function<void(long long gameTime, const Input &input)>;
+    void setInputObserver(InputObserver observer) { inputObserver_ = std::move(observer); }
+    // Every key the match holds, let go through the players' road: the
+    // keyboard went elsewhere and its releases will not come.
+    void releaseHeldKeys();
+
+    // One tick. False when it changed nothing in the state, so that every
+    // tick after it would change nothing either: the match is at rest.
+    bool tick();
+    using TickObserver = std::function<void(long long gameTime)>;
+    // Called after every tick, with the game time.
+    void setTickObserver(TickObserver observer) { tickObserver_ = std::move(observer); }
+
+    void setDriver(TickDriver *driver) { driver_ = driver; }
+    long long ticksRun() const { return ticksRun_; }
+    // Ticks run plus ticks slept through at rest: the time a recording
+    // counts by.
+    long long gameTime() const { return ticksRun_ + (driver_ ? driver_->ticksRested() : 0); }
+
+    // The state a trace line shows, at the current game time.
+    std::string traceLine() const;
+
+private:
+    // The match's view: the mirror keeps what it is handed, the screen
+    // shows it.
+    class Tee final : public View {
+    public:
+        Tee(ViewMirror &mirror, View *screen) : mirror_(mirror), screen_(screen) {}
+        float boxWidth(Box box) const override;
+        float boxHeight(Box box) const override;
+        void copyPicture(int from, int to) override;
+        void setSlotLeft(int slot, float left) override;
+        void setSlotTop(int slot, float top) override;
+        void setSlotWidth(int slot, float width) override;
+        void setSlotHeight(int slot, float height) override;
+        void setSlotStretch(int slot, bool on) override;
+        void setBannerVisible(bool visible) override;
+        void fillBox(Box box, float x1, float y1, float x2, float y2, Rgb colour) override;
+        void outlineBox(Box box, float x, float y, float dx, float dy, Rgb colour) override;
+        void circle(Box box, float cx, float cy, float radius, Rgb colour) override;
+        void setTimerInterval(int milliseconds) override;
+
+    private:
+        ViewMirror &mirror_;
+        View *screen_;
+    };
+
+    ViewMirror mirror_;
+    Tee tee_;
+    Match match_;
+    TickDriver *driver_ = nullptr;
+    InputObserver inputObserver_;
+    TickObserver tickObserver_;
+    bool playersLockedOut_ = false;
+    long long ticksRun_ = 0;
+};
+
+} // namespace poyonpa
