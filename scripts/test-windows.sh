@@ -3,6 +3,7 @@
 # scripts/build-qt-windows.sh), cross-builds everything with MinGW-w64 and
 # tries it under Wine, in a prefix made for this run and removed after it:
 #   - the System Info launcher's table against Wine's real registry;
+#   - the state digest, pinned, the same as on this machine;
 #   - poyonpa-sim.exe on every golden script (same bytes as the golden trace)
 #     and on random scripts (same bytes as this machine's own runner), plus
 #     Windows line ends, a 0x1A byte, standard input and a wide file name;
@@ -80,6 +81,17 @@ if read -r cases_passed cases_failed < <(tail -n 1 "$work/launcher.txt" |
     failed=$((failed + cases_failed))
 fi
 [[ $status -eq 0 ]] || fail "launcher test under Wine: status $status"
+
+echo "== the state digest as pinned"
+status=0
+wine build/windows-cross/tests/test_state_digest.exe >"$work/digest.crlf" 2>&1 || status=$?
+tr -d '\r' <"$work/digest.crlf" >"$work/digest.txt"
+cat "$work/digest.txt"
+if [[ $status -eq 0 ]] && grep -q '^[0-9]* passed, 0 failed$' "$work/digest.txt"; then
+    pass
+else
+    fail "state digest under Wine: status $status"
+fi
 
 echo "== poyonpa-sim.exe on the golden scripts"
 printf '%-22s %6s  %s\n' script ticks result

@@ -25,15 +25,13 @@ QString num(double v) { return QString::number(v, 'g', 17); }
             QFAIL(qPrintable(QStringLiteral("%1 is %2, expected %3").arg(#actual, num(actual_), num(expected_)))); \
     } while (false)
 
-// Every byte of the match state, padding included: a stray write shows up
-// here. The state runs from the first public member to `winner`; what the
-// match remembers of the window after it is no part of it.
+// Every bit of the match state: a stray write shows up here. What the match
+// remembers of the window is no part of it.
 using Bytes = QByteArray;
 Bytes bytesOf(const Match &match)
 {
-    const auto *first = reinterpret_cast<const char *>(&match);
-    const auto *end = reinterpret_cast<const char *>(&match.winner + 1);
-    return QByteArray(first, end - first);
+    const StateBytes bytes = stateBytes(match.state());
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
 }
 
 QString boxName(Box box)
