@@ -134,9 +134,10 @@ void Match::tick()
     // The right and bottom lines are single precision: the bottom test even
     // compares in single precision, so a body a hair past the line does not
     // bounce yet.
-    const double rightLine = single(W - 32.0);
-    const float bottomTest = static_cast<float>(H - 32.0f);
-    const double bottomLine = static_cast<double>(H) - 32.0;
+    constexpr double size = kBodySize;
+    const double rightLine = single(W - size);
+    const float bottomTest = static_cast<float>(H - static_cast<float>(kBodySize));
+    const double bottomLine = static_cast<double>(H) - size;
     // Once the match is over the bodies add their speed times zero.
     const bool over = gameOver != 0;
     // loopIndex keeps the game's values at every call out of the tick; the body works
@@ -283,7 +284,7 @@ void Match::showBodiesAndBars()
 
 void Match::collide()
 {
-    if (!(std::fabs(x[0] - x[1]) < 32 && std::fabs(y[0] - y[1]) < 32))
+    if (!(std::fabs(x[0] - x[1]) < kBodySize && std::fabs(y[0] - y[1]) < kBodySize))
         return;
     for (loopIndex = 0; loopIndex <= 1; ++loopIndex) {
         power[1 - loopIndex] = power[1 - loopIndex] - std::sqrt(vx[loopIndex] * vx[loopIndex] + vy[loopIndex] * vy[loopIndex]);

@@ -6,6 +6,7 @@
 #include "paint_probe.h"
 #include "sysinfo.h"
 #include "about_box.h"
+#include "game_info.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -103,7 +104,7 @@ void TestAboutBox::labels_data()
     QTest::newRow("lblTitle") << "lblTitle" << QRect(72, 24, 155, 16) << QStringLiteral("ぽよんぱ for Windows95,98")
                               << QColor(Qt::black) << 1;
     QTest::newRow("lblVersion") << "lblVersion" << QRect(70, 52, 123, 15)
-                                << QStringLiteral("ﾊﾞｰｼﾞｮﾝ\u30001.00") << QColor() << 1;
+                                << QStringLiteral("ﾊﾞｰｼﾞｮﾝ\u3000") + QLatin1String(kGameVersion) << QColor() << 1;
     QTest::newRow("lblDescription") << "lblDescription" << QRect(70, 75, 203, 30) << QString() << QColor(Qt::black)
                                     << 2;
 }

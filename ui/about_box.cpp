@@ -1,5 +1,7 @@
 #include "about_box.h"
 
+#include "game_info.h"
+#include "game_texts.h"
 #include "fitted_label.h"
 #include "sysinfo.h"
 #include "window_flags.h"
@@ -80,10 +82,10 @@ AboutBox::AboutBox(Launcher launcher, QWidget *parent)
 
     title_ = new FittedLabel(this, "lblTitle", QRect(72, 24, 155, 16), QStringLiteral("ぽよんぱ for Windows95,98"));
     title_->setTextColor(Qt::black);
-    version_ = new FittedLabel(this, "lblVersion", QRect(70, 52, 123, 15), QStringLiteral("ﾊﾞｰｼﾞｮﾝ\u3000" POYONPA_VERSION));
+    version_ = new FittedLabel(this, "lblVersion", QRect(70, 52, 123, 15), QStringLiteral("ﾊﾞｰｼﾞｮﾝ\u3000") + QLatin1String(kGameVersion));
     const QString creditFirstLine = QStringLiteral("このゲームはフリーソフトです。");
     description_ = new FittedLabel(this, "lblDescription", QRect(70, 75, 203, 30),
-                                creditFirstLine + QStringLiteral("作者：ぽよんぱ工房（1999年）"),
+                                creditFirstLine + creditLine(),
                                 {int(creditFirstLine.size())});
     description_->setTextColor(Qt::black);
 

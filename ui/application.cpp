@@ -4,6 +4,7 @@
 #include "centring.h"
 #include "controls_window.h"
 #include "fonts.h"
+#include "game_info.h"
 #include "main_window.h"
 #include "splash.h"
 #include "recorder.h"
@@ -45,13 +46,15 @@ void nameApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral("org.poyonpa.Poyonpa"));
 }
 
-// The 32 x 32 picture itself, and the larger sizes the icon theme has, so
+// The small picture itself, and the larger sizes the icon theme has, so
 // that a task bar at a high scale need not blow up the small one.
 QIcon programIcon()
 {
     QIcon icon(QStringLiteral(":/icon/poyonpa.xpm"));
-    for (int size : {64, 128, 256})
+    for (std::size_t k = 1; k < kIconSizes.size(); ++k) {
+        const int size = kIconSizes[k];
         icon.addFile(QStringLiteral(":/icon/hicolor/%1x%1/apps/org.poyonpa.Poyonpa.png").arg(size), QSize(size, size));
+    }
     return icon;
 }
 
@@ -104,7 +107,7 @@ std::unique_ptr<MainWindow> startWindows()
 bool readOptions(const QStringList &arguments, GameOptions &options, QString &error, QString &help)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("ぽよんぱ’９９, a two-player arcade game"));
+    parser.setApplicationDescription(QString::fromUtf8(kGameTitle) + QStringLiteral(", a two-player arcade game"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("Show this help."));
     const QCommandLineOption record(QStringLiteral("record"),

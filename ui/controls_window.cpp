@@ -1,5 +1,6 @@
 #include "controls_window.h"
 
+#include "game_info.h"
 #include "window_flags.h"
 
 #include <QApplication>
@@ -18,10 +19,8 @@ namespace poyonpa {
 
 namespace {
 
-const char *const kDirectionNames[kDirectionCount] = {"up", "down", "left", "right"};
 const char *const kPlayerNames[2] = {"Player 1 (red)", "Player 2 (blue)"};
 
-QString directionName(int d) { return QString::fromLatin1(kDirectionNames[d]); }
 QString playerName(int body) { return QStringLiteral("player %1").arg(body + 1); }
 
 } // namespace
@@ -29,7 +28,7 @@ QString playerName(int body) { return QStringLiteral("player %1").arg(body + 1);
 ControlsWindow::ControlsWindow(const QString &path, const Controls &controls, QWidget *parent)
     : QWidget(parent, fixedSizeWindowFlags(Qt::Window)), path_(path), controls_(controls)
 {
-    setWindowTitle(QStringLiteral("ぽよんぱ’９９ Controls"));
+    setWindowTitle(QString::fromUtf8(kGameTitle) + QStringLiteral(" Controls"));
     auto *top = new QVBoxLayout(this);
     top->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -1,6 +1,8 @@
-// One of the ten face slots: a 32 x 32 picture, shown at its natural size or
+// One of the ten face slots: a body-sized picture, shown at its natural size or
 // stretched to the slot's size, always with hard pixel edges.
 #pragma once
+
+#include "match/match_state.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -10,7 +12,7 @@ namespace poyonpa {
 class FaceSlot : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kNaturalSize = 32;
+    static constexpr int kNaturalSize = kBodySize;
 
     FaceSlot(int index, const QPixmap &picture, QWidget *parent);
 

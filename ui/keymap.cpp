@@ -143,15 +143,13 @@ bool keptForMenus(int code) { return code == 18 || code == 121; }
 
 namespace {
 
-constexpr int kCodeCount = 256;
-
 PlayerKeys currentKeys = kMatchKeys;
 
 // Identity until keys are given away; always a permutation, so that every
 // release lands on the code its press set.
-std::array<int, kCodeCount> translation = [] {
-    std::array<int, kCodeCount> t{};
-    for (int c = 0; c < kCodeCount; ++c)
+std::array<int, kVirtualKeyCount> translation = [] {
+    std::array<int, kVirtualKeyCount> t{};
+    for (int c = 0; c < kVirtualKeyCount; ++c)
         t[std::size_t(c)] = c;
     return t;
 }();
@@ -163,7 +161,7 @@ bool playableKeys(const PlayerKeys &keys)
     std::vector<int> seen;
     for (const auto &player : keys)
         for (int key : player) {
-            if (key <= 0 || key >= kCodeCount || keptForMenus(key) ||
+            if (key <= 0 || key >= kVirtualKeyCount || keptForMenus(key) ||
                 std::find(seen.begin(), seen.end(), key) != seen.end())
                 return false;
             seen.push_back(key);
@@ -174,7 +172,7 @@ bool playableKeys(const PlayerKeys &keys)
 void setPlayerKeys(const PlayerKeys &keys)
 {
     currentKeys = playableKeys(keys) ? keys : kMatchKeys;
-    for (int c = 0; c < kCodeCount; ++c)
+    for (int c = 0; c < kVirtualKeyCount; ++c)
         translation[std::size_t(c)] = c;
     std::vector<int> given, freed;
     for (const auto &player : currentKeys)
@@ -202,7 +200,7 @@ const PlayerKeys &playerKeys() { return currentKeys; }
 
 int matchCodeFor(int virtualKey)
 {
-    if (virtualKey < 0 || virtualKey >= kCodeCount)
+    if (virtualKey < 0 || virtualKey >= kVirtualKeyCount)
         return virtualKey;
     return translation[std::size_t(virtualKey)];
 }
@@ -267,6 +265,12 @@ int keyFromName(const QString &name)
         if (nameOf(key).compare(name, Qt::CaseInsensitive) == 0)
             return virtualKeyFor(key.qt, key.keypad);
     return -1;
+}
+
+QString directionName(int direction)
+{
+    static const char *const kNames[kDirectionCount] = {"up", "down", "left", "right"};
+    return QString::fromLatin1(kNames[direction]);
 }
 
 } // namespace poyonpa

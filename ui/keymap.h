@@ -1,6 +1,8 @@
 // Qt key events to the Windows virtual-key codes the match is played with.
 #pragma once
 
+#include "match/match.h"
+
 #include <QString>
 
 #include <array>
@@ -17,11 +19,20 @@ int virtualKeyFor(int qtKey, bool keypad);
 
 // A player's four keys, in this order.
 enum Direction { Up, Down, Left, Right, kDirectionCount };
+// "up", "down", "left", "right": as the settings file and the controls
+// window name them.
+QString directionName(int direction);
 // For each body (0 is player 1, 1 player 2), the code of each direction's key.
 using PlayerKeys = std::array<std::array<int, kDirectionCount>, 2>;
 
 // The codes the match knows the players' keys by: W S A D and the arrows.
-inline constexpr PlayerKeys kMatchKeys{{{87, 83, 65, 68}, {38, 40, 37, 39}}};
+inline constexpr PlayerKeys kMatchKeys{{{vk::W, vk::S, vk::A, vk::D}, {vk::Up, vk::Down, vk::Left, vk::Right}}};
+
+// Two ranges of key codes: a keyboard gives virtual-key codes below
+// kVirtualKeyCount, and only those can be given to a player; the match's
+// key table (kKeyCodeMax) is wider, and a code past this range reaches it
+// only from a script.
+inline constexpr int kVirtualKeyCount = 256;
 
 // Keys the menus need (Alt opens them, F10 walks them): never a player's.
 bool keptForMenus(int code);

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "game_info.h"
 #include "centring.h"
 #include "face_slot.h"
 #include "fonts.h"
@@ -46,7 +47,7 @@ QString pictureResource(Picture picture)
 
 MainWindow::MainWindow()
 {
-    setWindowTitle(QStringLiteral("ぽよんぱ’９９"));
+    setWindowTitle(QString::fromUtf8(kGameTitle));
     setWindowFlags(fixedSizeWindowFlags(Qt::Window));
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setBackgroundRole(QPalette::Button);

@@ -1,5 +1,6 @@
 #include "recorder.h"
 
+#include "game_info.h"
 #include "script/commands.h"
 #include "script/recording.h"
 #include "session/session.h"
@@ -31,7 +32,7 @@ bool Recorder::open(const QString &path, bool overwrite, QString &error)
         report();
         return true;
     }
-    writeLine(recordingHeader(POYONPA_VERSION));
+    writeLine(recordingHeader(kGameVersion));
     flush();
     if (file_.isOpen())
         flushTimer_.start();

@@ -1,5 +1,6 @@
 #include "rules_window.h"
 
+#include "game_texts.h"
 #include "fitted_label.h"
 #include "fonts.h"
 #include "window_flags.h"
@@ -77,7 +78,7 @@ Block tip()
 Block credit()
 {
     return join({
-        words(QStringLiteral("作者：ぽよんぱ工房（1999年）")),
+        words(creditLine()),
         filler(kIdeographicSpace, 7),
     });
 }

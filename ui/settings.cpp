@@ -12,7 +12,6 @@ namespace poyonpa {
 namespace {
 
 const char *const kGroups[2] = {"player1", "player2"};
-const char *const kDirectionKeys[kDirectionCount] = {"up", "down", "left", "right"};
 const char *const kPadNames[] = {"first", "second"};
 
 // A comma splits an INI value into a list: the comma key is read back whole.
@@ -69,7 +68,7 @@ Controls readControls(const QString &path, QStringList *problems)
 
     for (std::size_t b = 0; b < 2; ++b)
         for (std::size_t d = 0; d < kDirectionCount; ++d) {
-            const QString key = QStringLiteral("%1/%2").arg(QLatin1String(kGroups[b]), QLatin1String(kDirectionKeys[d]));
+            const QString key = QStringLiteral("%1/%2").arg(QLatin1String(kGroups[b]), directionName(d));
             if (!settings.contains(key))
                 continue;
             const QString value = textOf(settings, key);
@@ -123,7 +122,7 @@ void writeControls(const QString &path, const Controls &controls)
     for (std::size_t b = 0; b < 2; ++b) {
         settings.beginGroup(QLatin1String(kGroups[b]));
         for (std::size_t d = 0; d < kDirectionCount; ++d)
-            settings.setValue(QLatin1String(kDirectionKeys[d]), keyName(controls.keys[b][d]));
+            settings.setValue(directionName(d), keyName(controls.keys[b][d]));
         settings.setValue(QStringLiteral("pad"), padName(controls.pad[b]));
         settings.endGroup();
     }

@@ -10,7 +10,7 @@ Splash::Splash(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Form3"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(picture_.deviceIndependentSize().toSize()); // the picture's own size
     // A coarse timer may fire up to 5 % early; the splash stays its full time.
     timer_.start(kShowMs, Qt::PreciseTimer, this);
 }

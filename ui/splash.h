@@ -10,7 +10,6 @@ namespace poyonpa {
 class Splash final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 312, kHeight = 213;
     static constexpr int kShowMs = 1600;
 
     explicit Splash(QWidget *parent = nullptr);
