@@ -13,7 +13,7 @@ inline std::unique_ptr<MainWindow> loadedMainWindow()
 {
     auto window = std::make_unique<MainWindow>();
     window->startUp();
-    window->setTimerInterval(0);
+    window->view().setTimerInterval(0);
     window->showCentred();
     if (Splash *splash = window->splash())
         splash->close();

@@ -207,7 +207,7 @@ private slots:
     void plugAndUnplugDuringAMatch()
     {
         MainWindow &w = start();
-        w.setTimerInterval(10);
+        w.view().setTimerInterval(10);
         QTest::qWait(30);
         auto early = std::make_unique<VirtualPad>();
         pads->poll();
@@ -287,7 +287,7 @@ private slots:
     {
         MainWindow &w = start();
         VirtualPad pad;
-        w.setTimerInterval(10);
+        w.view().setTimerInterval(10);
         QTRY_VERIFY(w.tickClock().resting());
         const double x = w.match().x[1];
         pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
@@ -301,7 +301,7 @@ private slots:
     {
         MainWindow &w = start();
         VirtualPad player2, player1;
-        w.setTimerInterval(10);
+        w.view().setTimerInterval(10);
         QTRY_COMPARE(pads->padsPlugged(), 2);
         QCOMPARE(w.match().players, 2);
         player1.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);

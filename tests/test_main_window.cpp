@@ -122,8 +122,8 @@ private slots:
         MainWindow w; // as built, before the first reset moves the bodies
         const ViewMirror runner;
         for (Box b : {Box::Arena, Box::PowerBar0, Box::PowerBar1}) {
-            QCOMPARE(w.boxWidth(b), runner.boxWidth(b));
-            QCOMPARE(w.boxHeight(b), runner.boxHeight(b));
+            QCOMPARE(w.view().boxWidth(b), runner.boxWidth(b));
+            QCOMPARE(w.view().boxHeight(b), runner.boxHeight(b));
         }
         for (int s = 0; s < kSlotCount; ++s) {
             const SlotState &r = runner.faceSlots[std::size_t(s)];
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(w.slot(0)->parentWidget(), w.arena()->canvas());
         QCOMPARE(w.banner()->parentWidget(), w.arena()->canvas());
         // Against the right wall a body shows 28 of its 32 columns.
-        w.setSlotLeft(1, 705 - 32);
+        w.view().setSlotLeft(1, 705 - 32);
         const QRect visible = w.slot(1)->geometry().intersected(w.arena()->canvas()->rect());
         QCOMPARE(visible.width(), 28);
     }
@@ -441,7 +441,7 @@ private slots:
     {
         MainWindow &w = loaded();
         w.match().x[1] = 300; // room to speed up without meeting a wall
-        w.setTimerInterval(10);
+        w.view().setTimerInterval(10);
         auto send = [&](QEvent::Type type, quint64 timestamp) {
             QKeyEvent event(type, Qt::Key_Right, Qt::NoModifier, QString());
             event.setTimestamp(timestamp);

@@ -224,7 +224,7 @@ private slots:
         QFETCH(double, level);
 
         auto w = runningMainWindow();
-        w->setTimerInterval(0); // no tick: only the commands count
+        w->view().setTimerInterval(0); // no tick: only the commands count
         for (const QString &step : window.split(u';')) {
             const QStringList words = step.split(u' ');
             if (words[0] == u"menu")

@@ -299,7 +299,7 @@ private slots:
         // Well before the splash closes itself.
         QTRY_VERIFY_WITH_TIMEOUT(splash && (centreOf(splash->frameGeometry()) - middle).manhattanLength() <= 1, 1000);
         splash->close();
-        window->setTimerInterval(0);
+        window->view().setTimerInterval(0);
         window->showCentred();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY(window->frameGeometry().size() != window->size()); // the frame counts

@@ -38,8 +38,8 @@ private slots:
         MainWindow &w = loaded();
         QCOMPARE(w.devicePixelRatio(), 2.0);
         QCOMPARE(w.client()->size(), QSize(kClientWidth, kClientHeight));
-        QCOMPARE(w.boxWidth(Box::Arena), 705.0f);
-        QCOMPARE(w.boxHeight(Box::Arena), 433.0f);
+        QCOMPARE(w.view().boxWidth(Box::Arena), 705.0f);
+        QCOMPARE(w.view().boxHeight(Box::Arena), 433.0f);
         const QPixmap shot = w.client()->grab();
         QCOMPARE(shot.size(), QSize(2 * kClientWidth, 2 * kClientHeight));
         // Whole pixels: each pixel of the arena, its edge included, is a block of 2 x 2 of

@@ -10,7 +10,6 @@
 #include "match/layout.h"
 #include "menu_bar_style.h"
 #include "picture_box.h"
-#include "pixel_rounding.h"
 #include "about_box.h"
 #include "window_flags.h"
 
@@ -20,8 +19,6 @@
 #include <QLayout>
 #include <QMenuBar>
 
-#include <algorithm>
-#include <cmath>
 
 namespace poyonpa {
 
@@ -110,6 +107,7 @@ void MainWindow::buildControls()
     banner_->setForegroundRole(QPalette::WindowText);
     banner_->setAttribute(Qt::WA_TranslucentBackground);
     banner_->hide();
+    view_.show({arena_, powerBars_, slots_, banner_}, clock_);
 }
 
 void MainWindow::buildMenus()
@@ -167,74 +165,6 @@ void MainWindow::showCentred()
     poyonpa::showCentred(this);
     activateWindow();
     centralWidget()->setFocus();
-}
-
-PictureBox *MainWindow::box(Box b) const
-{
-    switch (b) {
-    case Box::Arena: return arena_;
-    case Box::PowerBar0: return powerBars_[0];
-    case Box::PowerBar1: return powerBars_[1];
-    }
-    return arena_;
-}
-
-float MainWindow::boxWidth(Box b) const { return static_cast<float>(box(b)->width()); }
-float MainWindow::boxHeight(Box b) const { return static_cast<float>(box(b)->height()); }
-
-void MainWindow::copyPicture(int from, int to)
-{
-    slot(to)->setPicture(slot(from)->picture());
-}
-
-void MainWindow::setSlotLeft(int s, float left)
-{
-    slot(s)->move(toPixels(left), slot(s)->y());
-}
-
-void MainWindow::setSlotTop(int s, float top)
-{
-    slot(s)->move(slot(s)->x(), toPixels(top));
-}
-
-void MainWindow::setSlotWidth(int s, float width)
-{
-    slot(s)->resize(std::max(0, toPixels(width)), slot(s)->height());
-}
-
-void MainWindow::setSlotHeight(int s, float height)
-{
-    slot(s)->resize(slot(s)->width(), std::max(0, toPixels(height)));
-}
-
-void MainWindow::setSlotStretch(int s, bool on)
-{
-    slot(s)->setStretch(on);
-}
-
-void MainWindow::setBannerVisible(bool visible)
-{
-    banner_->setVisible(visible);
-}
-
-void MainWindow::fillBox(Box b, float x1, float y1, float x2, float y2, Rgb colour)
-{
-    box(b)->fillBox(x1, y1, x2, y2, colour);
-}
-
-void MainWindow::outlineBox(Box b, float x, float y, float dx, float dy, Rgb colour)
-{
-    box(b)->outlineBox(x, y, dx, dy, colour);
-}
-
-void MainWindow::circle(Box b, float cx, float cy, float radius, Rgb colour)
-{
-    box(b)->circle(cx, cy, radius, colour);
-}
-
-void MainWindow::setTimerInterval(int milliseconds)
-{
-    clock_.setInterval(milliseconds);
 }
 
 bool MainWindow::takesPlayerInput() const

@@ -1,11 +1,11 @@
-// The main window: arena, power bars, face slots, banner and menu bar. It
-// shows the session's match and hands it the menus, the level dialog and
-// double clicks; the keyboard (keyboard.h) hands it the keys, and the rules
-// live in Match.
+// The main window: arena, power bars, face slots, banner, menu bar and the
+// side windows. Its screen shows the session's match; it hands the session
+// the menus, the level dialog and double clicks, and the keyboard hands it
+// the keys. The rules live in Match.
 #pragma once
 
 #include "keyboard.h"
-#include "match/view.h"
+#include "window_view.h"
 #include "session/session.h"
 #include "tick_clock.h"
 
@@ -26,7 +26,7 @@ class Splash;
 class LevelDialog;
 class AboutBox;
 
-class MainWindow final : public QMainWindow, public View {
+class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
     MainWindow();
@@ -37,6 +37,7 @@ public:
     void startUp(Splash *shownSplash = nullptr);
 
     Session &session() { return session_; }
+    WindowView &view() { return view_; }
     Match &match() { return session_.match(); }
     TickClock &tickClock() { return clock_; }
     Keyboard &keyboard() { return keyboard_; }
@@ -55,20 +56,6 @@ public:
     AboutBox *aboutBox() const;
     QAction *action(const char *name) const;
 
-    // View
-    float boxWidth(Box box) const override;
-    float boxHeight(Box box) const override;
-    void copyPicture(int from, int to) override;
-    void setSlotLeft(int slot, float left) override;
-    void setSlotTop(int slot, float top) override;
-    void setSlotWidth(int slot, float width) override;
-    void setSlotHeight(int slot, float height) override;
-    void setSlotStretch(int slot, bool on) override;
-    void setBannerVisible(bool visible) override;
-    void fillBox(Box box, float x1, float y1, float x2, float y2, Rgb colour) override;
-    void outlineBox(Box box, float x, float y, float dx, float dy, Rgb colour) override;
-    void circle(Box box, float cx, float cy, float radius, Rgb colour) override;
-    void setTimerInterval(int milliseconds) override;
 
 public slots:
     void restart();
@@ -87,9 +74,9 @@ protected:
 private:
     void buildControls();
     void buildMenus();
-    PictureBox *box(Box b) const;
 
-    Session session_{this};
+    WindowView view_;
+    Session session_{&view_};
     TickClock clock_{session_};
     Keyboard keyboard_{*this, session_, clock_};
     PictureBox *arena_ = nullptr;
