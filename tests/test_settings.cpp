@@ -88,6 +88,8 @@ private slots:
                                        << with([](Controls &c) { c.keys[1][Down] = 188; }) << QString();
         QTest::newRow("pads") << QByteArray("[player1]\npad=first\n[player2]\npad=none\n")
                               << with([](Controls &c) { c.pad = {0, kNoPad}; }) << QString();
+        QTest::newRow("no pad for either") << QByteArray("[player1]\npad=none\n[player2]\npad=none\n")
+                                           << with([](Controls &c) { c.pad = {kNoPad, kNoPad}; }) << QString();
         QTest::newRow("zoom 3") << QByteArray("[window]\nzoom=3\n") << with([](Controls &c) { c.zoom = 3; })
                                 << QString();
 
