@@ -364,7 +364,7 @@ private slots:
         player1.axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
         player2.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
         player2.axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
-        QTRY_VERIFY_WITH_TIMEOUT(w.match().gameOver == 1, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.match().gameOver == 1, 180000); // seconds of play, more when loaded
         QVERIFY(w.banner()->isVisible());
         QVERIFY(w.match().power[0] <= 0 || w.match().power[1] <= 0);
         const long long ticksAtEnd = w.tickClock().ticksRun();

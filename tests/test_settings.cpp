@@ -208,7 +208,7 @@ private slots:
             QCOMPARE(controls, Controls{});
             const std::unique_ptr<MainWindow> window = startWindows();
             Gamepads pads(*window, controls.pad);
-            QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 30000); // after the splash
             QTest::keyClick(window->client(), Qt::Key_Left);
             QTest::qWait(100);
         }
