@@ -2,6 +2,7 @@
 # The Windows stage of the test command. Builds Qt for Windows once (cached,
 # scripts/build-qt-windows.sh), cross-builds everything with MinGW-w64 and
 # tries it under Wine, in a prefix made for this run and removed after it:
+#   - the installed folder against packaging/windows/installed-files.txt;
 #   - the System Info launcher's table against Wine's real registry;
 #   - the state digest, pinned, the same as on this machine;
 #   - poyonpa-sim.exe on every golden script (same bytes as the golden trace)
@@ -60,6 +61,22 @@ check() { # label, then a command that must succeed
         fail "$label"
     fi
 }
+
+echo "== the Windows folder: every file listed, none empty, nothing more"
+# A licence file whose source is missing is skipped by its install rule, so
+# only the list notices that it is gone.
+folder_files() {
+    local folder=$work/folder expected installed
+    cmake --install build/windows --prefix "$folder" >"$work/folder-install.log" 2>&1 ||
+        { cat "$work/folder-install.log"; return 1; }
+    expected=$(grep -v '^#' packaging/windows/installed-files.txt)
+    installed=$(cd "$folder" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+    diff -u <(printf '%s\n' "$expected") <(printf '%s\n' "$installed") || return 1
+    local empty
+    empty=$(cd "$folder" && find . -type f -empty)
+    [[ -z $empty ]] || { echo "empty: $empty"; return 1; }
+}
+check "installed files as packaging/windows/installed-files.txt lists them" folder_files
 
 echo "== Wine prefix (its first start is the slow part)"
 wine_start=$SECONDS

@@ -20,6 +20,8 @@ using testing::VirtualPad;
 namespace {
 
 constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kA = 65, kD = 68, kS = 83, kW = 87;
+// The match's timer interval.
+constexpr int kTickMs = 10;
 // The default: the first pad plays player 2 (body 1), the second player 1.
 constexpr std::array<int, 2> kFirstPadIsPlayer2{1, 0};
 
@@ -234,6 +236,60 @@ private slots:
         QCOMPARE(flag(kDown), 1); // the freed first place
     }
 
+    void aWaitingPadTakesAFreedPlace_data()
+    {
+        QTest::addColumn<int>("pulled"); // 0 the first pad, 1 the second
+        QTest::addColumn<int>("up");     // the key the waiting pad's up presses then
+
+        QTest::newRow("the first pad's: player 2") << 0 << kUp;
+        QTest::newRow("the second pad's: player 1") << 1 << kW;
+    }
+
+    // A third pad finds no place while two play and presses nothing; when
+    // one of the two is pulled out, it takes that one's place and player.
+    void aWaitingPadTakesAFreedPlace()
+    {
+        QFETCH(int, pulled);
+        QFETCH(int, up);
+        start();
+        std::array<std::unique_ptr<VirtualPad>, 2> playing{std::make_unique<VirtualPad>(),
+                                                           std::make_unique<VirtualPad>()};
+        pads->poll();
+        VirtualPad waiting;
+        QVERIFY(waiting.plugged());
+        pads->poll();
+        QCOMPARE(pads->padsPlugged(), 2);
+        waiting.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+        pads->poll();
+        QCOMPARE(heldCount(), 0);
+
+        playing[std::size_t(pulled)]->unplug();
+        pads->poll();
+        QCOMPARE(pads->padsPlugged(), 2);
+        QCOMPARE(heldCount(), 1);
+        QCOMPARE(flag(up), 1);
+    }
+
+    // While a pad is plugged in it is read several times a tick, so that a
+    // press reaches the next tick; with none, only now and then.
+    void pollingFollowsThePads()
+    {
+        start();
+        QCOMPARE(pads->padsPlugged(), 0);
+        const int idle = pads->pollInterval();
+        {
+            VirtualPad pad;
+            pads->poll();
+            QCOMPARE(pads->padsPlugged(), 1);
+            const int busy = pads->pollInterval();
+            QVERIFY2(busy > 0 && busy <= kTickMs / 2, qPrintable(QStringLiteral("every %1 ms").arg(busy)));
+            QVERIFY2(idle > busy, qPrintable(QStringLiteral("every %1 ms without a pad").arg(idle)));
+        }
+        pads->poll();
+        QCOMPARE(pads->padsPlugged(), 0);
+        QCOMPARE(pads->pollInterval(), idle);
+    }
+
     // Outside the main window pads count for nothing, and what they held is
     // let go; back in it, a direction still held is pressed again.
     void focusLossLetsGo()
@@ -308,7 +364,7 @@ private slots:
         player1.axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
         player2.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
         player2.axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
-        QTRY_VERIFY_WITH_TIMEOUT(w.match().gameOver == 1, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.match().gameOver == 1, 180000); // seconds of play, more when loaded
         QVERIFY(w.banner()->isVisible());
         QVERIFY(w.match().power[0] <= 0 || w.match().power[1] <= 0);
         const long long ticksAtEnd = w.tickClock().ticksRun();

@@ -23,6 +23,12 @@ constexpr PlayerKeys kSwapped{{{38, 40, 37, 39}, {87, 83, 65, 68}}};
 // Player 2 takes W for up, player 1 moves up to T.
 constexpr PlayerKeys kShared{{{84, 83, 65, 68}, {87, 40, 37, 39}}};
 
+// Windows' codes of the punctuation keys, named by what a US keyboard types
+// on them.
+constexpr int kOemSemicolon = 0xBA, kOemEqual = 0xBB, kOemComma = 0xBC, kOemMinus = 0xBD, kOemPeriod = 0xBE,
+              kOemSlash = 0xBF, kOemBacktick = 0xC0, kOemBracketLeft = 0xDB, kOemBackslash = 0xDC,
+              kOemBracketRight = 0xDD, kOemQuote = 0xDE, kOemExtraKey = 0xE2; // beside left Shift on 102-key boards
+
 bool pushesSomething(int code)
 {
     for (const auto &player : kMatchKeys)
@@ -133,6 +139,43 @@ private slots:
         QTest::newRow("ru ф in A's place") << 38 << 0x6c6 << 0x424 << false << 65;
         QTest::newRow("ru ы in S's place") << 39 << 0x6d9 << 0x42b << false << 83;
         QTest::newRow("ru . in /'s place") << 61 << 0x2e << int(Qt::Key_Period) << false << 191;
+        // A Russian layout's punctuation places, each against what a US
+        // keyboard gives in that place.
+        QTest::newRow("ru - in -'s place") << 20 << 0x2d << int(Qt::Key_Minus) << false << kOemMinus;
+        QTest::newRow("ru = in ='s place") << 21 << 0x3d << int(Qt::Key_Equal) << false << kOemEqual;
+        QTest::newRow("ru х in ['s place") << 34 << 0x6c8 << 0x425 << false << kOemBracketLeft;
+        QTest::newRow("ru ъ in ]'s place") << 35 << 0x6df << 0x42a << false << kOemBracketRight;
+        QTest::newRow("ru ж in ;'s place") << 47 << 0x6d6 << 0x416 << false << kOemSemicolon;
+        QTest::newRow("ru э in the quote's place") << 48 << 0x6dc << 0x42d << false << kOemQuote;
+        QTest::newRow("ru ё in `'s place") << 49 << 0x6a3 << 0x401 << false << kOemBacktick;
+        QTest::newRow("ru \\ in \\'s place") << 51 << 0x5c << int(Qt::Key_Backslash) << false << kOemBackslash;
+        QTest::newRow("ru б in ,'s place") << 59 << 0x6c2 << 0x411 << false << kOemComma;
+        QTest::newRow("ru ю in .'s place") << 60 << 0x6c0 << 0x42e << false << kOemPeriod;
+        QTest::newRow("ru shift+. (a comma) in /'s place") << 61 << 0x2c << int(Qt::Key_Comma) << false << kOemSlash;
+        QTest::newRow("ru / on the extra key") << 94 << 0x2f << int(Qt::Key_Slash) << false << kOemExtraKey;
+        QTest::newRow("de < on the extra key") << 94 << 0x3c << int(Qt::Key_Less) << false << kOemExtraKey;
+
+        // Every letter and digit place of the Russian layout: X's Cyrillic
+        // key symbols run in KOI8-R's order from 0x6c0.
+        const QString koi8 = QStringLiteral("юабцдефгхийклмнопярстужвьызшэщчъ");
+        const struct {
+            int firstKeycode;
+            const char *us;
+            const char16_t *ru;
+        } rows[] = {{24, "QWERTYUIOP", u"йцукенгшщз"}, {38, "ASDFGHJKL", u"фывапролд"}, {52, "ZXCVBNM", u"ячсмить"}};
+        for (const auto &row : rows)
+            for (int n = 0; row.us[n]; ++n) {
+                const QChar letter(row.ru[n]);
+                QTest::addRow("ru %s in %c's place", qUtf8Printable(QString(letter)), row.us[n])
+                    << row.firstKeycode + n << 0x6c0 + int(koi8.indexOf(letter)) << int(letter.toUpper().unicode())
+                    << false << int(row.us[n]);
+            }
+        for (int n = 0; n < 10; ++n) {
+            const char digit = "1234567890"[n];
+            QTest::addRow("ru %c", digit) << 10 + n << int(digit) << int(Qt::Key_0) + (digit - '0') << false
+                                          << int(digit);
+        }
+
         QTest::newRow("ru up arrow") << 111 << 0xff52 << int(Qt::Key_Up) << false << 38;
         QTest::newRow("ru keypad 1") << 87 << 0xffb1 << int(Qt::Key_1) << true << 97;
         QTest::newRow("uk в in D's place") << 40 << 0x6d7 << 0x412 << false << 68;

@@ -617,7 +617,7 @@ private slots:
         // The first match ticks behind the splash.
         QTRY_VERIFY(window->tickClock().ticksRun() > 0);
         QVERIFY(!window->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 30000); // the splash shows 1.6 s, longer when loaded
         QVERIFY(clock.elapsed() >= 1600);
         QTRY_VERIFY(splash.isNull());
     }

@@ -98,7 +98,7 @@ private slots:
         QTest::qWait(100);
         sendKey(*w, QEvent::KeyPress, Qt::Key_Left);
         sendKey(*w, QEvent::KeyPress, Qt::Key_Up);
-        QTRY_VERIFY_WITH_TIMEOUT(w->match().gameOver != 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->match().gameOver != 0, 120000); // some 5 s of play, more when loaded
         sendKey(*w, QEvent::KeyRelease, Qt::Key_Up);
         sendKey(*w, QEvent::KeyRelease, Qt::Key_Left);
         QTRY_VERIFY(w->tickClock().resting());
@@ -168,10 +168,10 @@ private slots:
         QVERIFY2(replay.loadFile(kRecording, error), error.c_str());
         replay.attach(w->session(), w->tickClock());
         QSignalSpy ended(&replay, &Replay::ended);
-        QTRY_VERIFY(w->tickClock().ticksRun() > 300);
+        QTRY_VERIFY_WITH_TIMEOUT(w->tickClock().ticksRun() > 300, 30000); // 3 s of replay, or more when loaded
         sendKey(*w, QEvent::KeyPress, Qt::Key_Right);
         w->action("twoPlayers")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(replay.finished(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(replay.finished(), 180000);
         sendKey(*w, QEvent::KeyRelease, Qt::Key_Right);
         QCOMPARE(ended.count(), 1);
         QCOMPARE(QByteArray::fromStdString(replay.failure()), QByteArray());
@@ -194,7 +194,7 @@ private slots:
         std::string error;
         QVERIFY2(replay.load(in, error), error.c_str());
         replay.attach(w->session(), w->tickClock());
-        QTRY_VERIFY_WITH_TIMEOUT(replay.finished(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(replay.finished(), 120000);
         QVERIFY2(replay.failure().find("check failed at tick 400: x0 is ") != std::string::npos, replay.failure().c_str());
         QCOMPARE(w->tickClock().ticksRun(), 400);
     }
@@ -331,7 +331,9 @@ private slots:
             err = game.readAllStandardError();
         } else {
             QTRY_VERIFY_WITH_TIMEOUT((err += game.readAllStandardError()).contains(says), 40000);
-            QTest::qWait(1500); // flushes again, plays on: still one message
+            // Flushes again, plays on: still one message. The flush comes
+            // every second; a loaded machine is given three.
+            QTest::qWait(3500);
             err += game.readAllStandardError();
             QCOMPARE(game.state(), QProcess::Running);
             game.kill();

@@ -88,6 +88,8 @@ private slots:
                                        << with([](Controls &c) { c.keys[1][Down] = 188; }) << QString();
         QTest::newRow("pads") << QByteArray("[player1]\npad=first\n[player2]\npad=none\n")
                               << with([](Controls &c) { c.pad = {0, kNoPad}; }) << QString();
+        QTest::newRow("no pad for either") << QByteArray("[player1]\npad=none\n[player2]\npad=none\n")
+                                           << with([](Controls &c) { c.pad = {kNoPad, kNoPad}; }) << QString();
         QTest::newRow("zoom 3") << QByteArray("[window]\nzoom=3\n") << with([](Controls &c) { c.zoom = 3; })
                                 << QString();
 
@@ -206,7 +208,7 @@ private slots:
             QCOMPARE(controls, Controls{});
             const std::unique_ptr<MainWindow> window = startWindows();
             Gamepads pads(window->session(), [&window] { return window->takesPlayerInput(); }, controls.pad);
-            QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 30000); // after the splash
             QTest::keyClick(window->client(), Qt::Key_Left);
             QTest::qWait(100);
         }

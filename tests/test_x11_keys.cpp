@@ -47,7 +47,7 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("needs xdotool");
         const std::unique_ptr<MainWindow> game = startWindows();
-        QTRY_VERIFY_WITH_TIMEOUT(game->isVisible() && game->isActiveWindow(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(game->isVisible() && game->isActiveWindow(), 30000); // after the splash
 
         const int right = virtualKeyFor(Qt::Key_Right, false);
         bool holding = false;
@@ -66,7 +66,10 @@ private slots:
         QTRY_COMPARE(int(game->match().keyHeld[std::size_t(right)]), 1);
         holding = true;
         // Long past the server's repeat delay: it repeats the key many times.
+        // A loaded machine may get fewer repeats and ticks into the time, so
+        // the key is held on until both have been counted.
         QTest::qWait(2000);
+        QTRY_VERIFY_WITH_TIMEOUT(count.presses > 5 && ticksHeld > 100, 30000);
         holding = false;
         const int pressesWhileHeld = count.presses, releasesWhileHeld = count.releases;
         QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Right")}));

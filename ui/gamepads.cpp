@@ -57,6 +57,7 @@ Gamepads::~Gamepads()
 }
 
 bool Gamepads::running() const { return sdl_ != nullptr; }
+int Gamepads::pollInterval() const { return timer_.isActive() ? pollMs_ : 0; }
 
 int Gamepads::padsPlugged() const
 {
@@ -69,7 +70,8 @@ int Gamepads::padsPlugged() const
 
 void Gamepads::restartTimer()
 {
-    timer_.start(padsPlugged() > 0 ? kPollMs : kIdlePollMs, Qt::PreciseTimer, this);
+    pollMs_ = padsPlugged() > 0 ? kPollMs : kIdlePollMs;
+    timer_.start(pollMs_, Qt::PreciseTimer, this);
 }
 
 void Gamepads::timerEvent(QTimerEvent *event)
@@ -175,6 +177,7 @@ Gamepads::Gamepads(Session &session, InputCounts inputCounts, std::array<int, 2>
 Gamepads::~Gamepads() = default;
 bool Gamepads::running() const { return false; }
 int Gamepads::padsPlugged() const { return 0; }
+int Gamepads::pollInterval() const { return 0; }
 void Gamepads::poll() {}
 void Gamepads::restartTimer() {}
 void Gamepads::pressAndRelease(int, const Held &) {}

@@ -39,6 +39,8 @@ public:
     // False where the game was built without SDL, or SDL could not start.
     bool running() const;
     int padsPlugged() const;
+    // How often the pads are read now, in milliseconds (0: not at all).
+    int pollInterval() const;
     // Reads what the pads did since the last poll and hands it to the
     // session; the timer calls it.
     void poll();
@@ -63,6 +65,7 @@ private:
     std::array<int, 2> padForBody_;
     std::unique_ptr<Sdl> sdl_;
     QBasicTimer timer_;
+    int pollMs_ = 0;
 };
 
 } // namespace poyonpa
