@@ -27,7 +27,9 @@ inline constexpr int kKeyCodeMax = 500;
 inline constexpr int kBodySize = 32;
 
 struct MatchState {
-    // Settings, which the level dialog reads and writes too.
+    // Settings. The level dialog's OK sets the computer's three from the level
+    // chosen and reads the play mode and secret faces for player 1's face;
+    // the play-mode commands set the mode, a double click the secret faces.
     std::int16_t players = 0;     // 1: against the computer (body 0), 2: two players
     double computerLookAhead = 0; // ticks ahead that the computer looks for walls
     double computerThrustCut = 0; // taken off the computer's thrust

@@ -31,8 +31,9 @@ class View {
 public:
     virtual ~View() = default;
 
-    // Outer size of a box, border included, in window pixels. Read afresh at
-    // every use: the match keeps no copy.
+    // Outer size of a box, border included, in window pixels. Read afresh by
+    // every reset and drawing, and once at the start of each tick (nothing in
+    // a tick can resize a box): the match keeps no copy from one to the next.
     virtual float boxWidth(Box box) const = 0;
     virtual float boxHeight(Box box) const = 0;
 

@@ -26,7 +26,7 @@ gcc_version=$("$cxx" -dumpfullversion)
 # version. Tablet events are off because Debian's source drops the Wintab
 # header. Without Direct2D, Qt 6.4's Windows plugin would still reach for the
 # DirectWrite 3 font database, which is built only with Direct2D: fonts go
-# through GDI, as the game's own era did.
+# through GDI.
 options=(
     -DCMAKE_BUILD_TYPE=Release
     -DBUILD_SHARED_LIBS=ON

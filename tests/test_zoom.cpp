@@ -32,7 +32,7 @@ private slots:
     }
 
     // Twice the pixels on the screen; the same sizes in the window's own
-    // units, so the match sees the arena it always did.
+    // units, so the match sees the arena of the unzoomed window.
     void everyWindowTwiceAsLarge()
     {
         MainWindow &w = loaded();

@@ -37,7 +37,7 @@ struct Gamepads::Sdl {
 Gamepads::Gamepads(Session &session, InputCounts inputCounts, std::array<int, 2> padForBody, QObject *parent)
     : QObject(parent), session_(session), inputCounts_(std::move(inputCounts)), padForBody_(padForBody)
 {
-    // Ctrl+C and kill must end the game as they always have.
+    // Ctrl+C and kill must end the game at once, as without pads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         return;
