@@ -236,6 +236,8 @@ constexpr const char *kKeyRange = "key code must be a whole number from 0 to 500
 constexpr const char *kLevelRange = "level must be 0, 1 or 2";
 constexpr InputForm kNoInput{};
 
+// A row a line reads better than a field a line.
+// clang-format off
 constexpr CommandRow kCommands[] = {
     {"down", 1, 1, "down takes one key code", readInput,
      {Input::Kind::KeyDown, ValueForm::Required, 0, kKeyCodeMax, kKeyRange}},
@@ -254,6 +256,7 @@ constexpr CommandRow kCommands[] = {
     {"set", 3, 3, "set takes a name, a body and a value", readSet, kNoInput},
     {"check", 1, kAnyCount, "check takes the fields of a trace line", readCheck, kNoInput},
 };
+// clang-format on
 
 } // namespace
 
