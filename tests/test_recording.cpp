@@ -52,6 +52,13 @@ std::unique_ptr<MainWindow> runningMainWindow()
     return w;
 }
 
+// A tick driver whose match sleeps as long as the test says.
+struct RestingDriver final : TickDriver {
+    long long rested = 0;
+    void wake() override {}
+    long long ticksRested() const override { return rested; }
+};
+
 // The level dialog as a player uses it: the menu item, an option, OK.
 void openLevelDialog(MainWindow &w) { w.action("level")->trigger(); }
 bool confirmLevel(MainWindow &w, int level)
@@ -130,6 +137,68 @@ private slots:
         }
         QCOMPARE(trace.last(), finalState);
         QVERIFY(w->tickClock().ticksRested() > 0);
+    }
+
+    // A check a second of game time, one at the match's end and a last one:
+    // never one a tick, which would make a recording a hundred times longer.
+    // A rest that jumps over seconds' marks checks once, at the tick after it.
+    void checksComeOnceASecond()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("checks.rec"));
+        RestingDriver driver;
+        Session s;
+        s.setDriver(&driver);
+        s.startUp();
+        Recorder recorder;
+        QString error;
+        QVERIFY2(recorder.open(path, false, error), qPrintable(error));
+        recorder.attach(s);
+
+        QList<long long> expected; // the game times that must carry a check
+        long long nextSecond = Recorder::kTicksBetweenChecks;
+        bool over = false;
+        auto tick = [&] {
+            const bool changed = s.tick();
+            const long long now = s.gameTime();
+            if (now >= nextSecond) {
+                expected.append(now);
+                nextSecond = (now / Recorder::kTicksBetweenChecks + 1) * Recorder::kTicksBetweenChecks;
+            }
+            if (!over && s.match().gameOver != 0 && expected.value(expected.size() - 1) != now)
+                expected.append(now);
+            over = s.match().gameOver != 0;
+            return changed;
+        };
+
+        s.apply({Input::Kind::OnePlayer, 0});
+        s.apply({Input::Kind::KeyDown, vk::Left});
+        s.apply({Input::Kind::KeyDown, vk::Up});
+        while (!over && s.gameTime() < 100 * Recorder::kTicksBetweenChecks)
+            tick();
+        QVERIFY(over);
+        s.apply({Input::Kind::KeyUp, vk::Up});
+        s.apply({Input::Kind::KeyUp, vk::Left});
+        while (tick()) {
+        }
+        driver.rested += 3 * Recorder::kTicksBetweenChecks + 50;
+        for (int n = 0; n < 3; ++n)
+            tick();
+        expected.append(s.gameTime()); // finish() checks where the recording ends
+        recorder.finish();
+
+        QList<long long> checked;
+        const QByteArray recording = readFile(path);
+        for (const QByteArray &line : linesOf(recording))
+            if (line.startsWith("check tick="))
+                checked.append(line.mid(11, line.indexOf(' ', 11) - 11).toLongLong());
+        QVERIFY(s.gameTime() > 5 * Recorder::kTicksBetweenChecks);
+        QCOMPARE(checked, expected);
+
+        // And the checks hold.
+        const SimRun r = runSim(kSim, {QStringLiteral("--quiet"), path});
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.status, 0);
     }
 
     // What the window shows is what it was handed: the state a trace line
