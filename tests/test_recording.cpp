@@ -9,6 +9,8 @@
 #include "pixel_rounding.h"
 #include "recorder.h"
 #include "replay.h"
+#include "script/commands.h"
+#include "script/script_reader.h"
 #include "script/script_runner.h"
 
 #include <QAction>
@@ -266,6 +268,59 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(replay.finished(), 120000);
         QVERIFY2(replay.failure().find("check failed at tick 400: x0 is ") != std::string::npos, replay.failure().c_str());
         QCOMPARE(w->tickClock().ticksRun(), 400);
+    }
+
+    // A check that fails, in the middle of a recording or only at its very
+    // end, stops the window's replay with the runner's own words: the same
+    // line, field, and the two values each on its side.
+    void windowReplayFailsAsTheRunner_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("was");
+        QTest::addColumn<QByteArray>("now");
+        QTest::addColumn<int>("tick");
+
+        QTest::newRow("a check mid-file") << 157 << QByteArray("pw1") << QByteArray("209.25106858160626")
+                                          << QByteArray("209.25") << 700;
+        QTest::newRow("the last check only") << 306 << QByteArray("x1") << QByteArray("96.30000000000139")
+                                             << QByteArray("96.3") << 1010;
+    }
+
+    void windowReplayFailsAsTheRunner()
+    {
+        QFETCH(int, line);
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, was);
+        QFETCH(QByteArray, now);
+        QFETCH(int, tick);
+
+        QList<QByteArray> lines = readFile(kRecording).split('\n');
+        QByteArray &changed = lines[line - 1];
+        QVERIFY2(changed.startsWith("check tick=" + QByteArray::number(tick) + ' '), changed.constData());
+        const QByteArray from = ' ' + field + '=' + was + ' ';
+        QVERIFY2(changed.contains(from), changed.constData());
+        changed.replace(from, ' ' + field + '=' + now + ' ');
+        const std::string file = lines.join('\n').toStdString();
+
+        auto w = runningMainWindow();
+        Replay replay;
+        std::string error;
+        std::istringstream in(file);
+        QVERIFY2(replay.load(in, error), error.c_str());
+        replay.attach(w->session(), w->tickClock());
+        QTRY_VERIFY_WITH_TIMEOUT(replay.finished(), 180000);
+        const QByteArray said = QByteArray::fromStdString(replay.failure());
+        QCOMPARE(said, "line " + QByteArray::number(line) + ": check failed at tick " + QByteArray::number(tick) +
+                           ": " + field + " is " + was + ", the check says " + now);
+        QCOMPARE(w->tickClock().ticksRun(), tick);
+
+        // The runner names itself first and echoes the line after.
+        std::istringstream script(file);
+        std::ostringstream out, err;
+        QCOMPARE(runScript(script, out, err, true), kExitCheckFailed);
+        QCOMPARE(QByteArray::fromStdString(err.str()),
+                 "poyonpa-sim: " + said + ": " + QByteArray::fromStdString(echoLine(changed.toStdString())) + '\n');
     }
 
     // The level menu item, the dialog's OK and the runner's commands for them
