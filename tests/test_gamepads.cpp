@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QtTest>
 
 #include <memory>
@@ -332,6 +335,31 @@ private slots:
         pads->poll();
         QCOMPARE(heldCount(), 0);
         game->close();
+        QTRY_VERIFY(w.takesPlayerInput());
+        pads->poll();
+        QCOMPARE(flag(kDown), 1);
+    }
+
+    // Alt alone walks the menu bar where the style shows the walk: the menu
+    // bar has the keyboard, and the pads wait as the keys do until Esc.
+    void walkedMenuBarTakesThePads()
+    {
+        const QString style = QApplication::style()->name();
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+        const auto restoreStyle = qScopeGuard([&] { QApplication::setStyle(QStyleFactory::create(style)); });
+        MainWindow &w = start();
+        VirtualPad pad;
+        pads->poll();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(w.windowHandle(), Qt::Key_Alt);
+        QCOMPARE(w.focusWidget(), w.menuBar());
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(w.isActiveWindow());
+        pad.button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+        pads->poll();
+        QCOMPARE(heldCount(), 0);
+
+        QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(w.takesPlayerInput());
         pads->poll();
         QCOMPARE(flag(kDown), 1);

@@ -435,11 +435,13 @@ private slots:
 
     // X's repeat pair can reach us split, with a tick due between the two
     // halves and Qt unaware that they are a pair: the tick waits for the
-    // press. A release that nothing follows is real, and the ticks held
-    // back then run with the key let go.
+    // press, and the press runs it with the key held. A release that nothing
+    // follows is real: the wait is over within milliseconds, and the ticks
+    // held back then run with the key let go.
     void tickBetweenReleaseAndPressFindsTheKeyHeld()
     {
         MainWindow &w = loaded();
+        TickClock &clock = w.tickClock();
         w.match().x[1] = 300; // room to speed up without meeting a wall
         w.view().setTimerInterval(10);
         auto send = [&](QEvent::Type type, quint64 timestamp) {
@@ -450,33 +452,43 @@ private slots:
         // Every tick that runs adds the key's thrust, as a held key's does.
         auto thrustOfEveryTick = [&] {
             double v = 0;
-            for (long long t = 0; t < w.tickClock().ticksRun(); ++t)
+            for (long long t = 0; t < clock.ticksRun(); ++t)
                 v += 1.7;
             return v;
         };
-        const qint64 ms = 1'000'000;
+        // A tick is due at the latest a period after the clock last ran.
+        // No events are processed meanwhile: only the test and the keyboard
+        // run the ticks.
+        const qint64 period = 10'000'000;
+        auto sleepPastATick = [&](qint64 from) {
+            while (clock.now() < from + period + period / 10)
+                QTest::qSleep(1);
+        };
         send(QEvent::KeyPress, 5000);
-        QCOMPARE(w.tickClock().runDueTicks(10 * ms), 1);
         for (int n = 1; n <= 3; ++n) {
+            const qint64 since = clock.now();
             const quint64 repeat = 5000 + quint64(n) * 33;
             send(QEvent::KeyRelease, repeat);
             QVERIFY(w.keyboard().awaitingPairedPress());
-            QCOMPARE(w.tickClock().runDueTicks((10 + 10 * n) * ms), 0); // waits for the press
+            sleepPastATick(since);
+            QCOMPARE(clock.runDueTicks(clock.now()), 0); // due, but waits for the press
+            const long long ran = clock.ticksRun();
             send(QEvent::KeyPress, repeat);
             QVERIFY(!w.keyboard().awaitingPairedPress());
-            w.tickClock().runDueTicks((10 + 10 * n) * ms);
-            QCOMPARE(w.tickClock().ticksRun(), n + 1);
+            QVERIFY(clock.ticksRun() > ran); // the press ran them
             QCOMPARE(w.match().vx[1], thrustOfEveryTick());
         }
 
         // The real release: no press follows, and the ticks go on without it.
         const double held = w.match().vx[1];
+        const long long ran = clock.ticksRun();
         send(QEvent::KeyRelease, 6000);
         QCOMPARE(int(w.match().keyHeld[vk::Right]), 0);
         QVERIFY(w.keyboard().awaitingPairedPress());
-        QTRY_VERIFY(!w.keyboard().awaitingPairedPress());
-        w.tickClock().runDueTicks(60 * ms);
-        QVERIFY(w.tickClock().ticksRun() > 4);
+        // A pair's halves come together: the wait is short, which a loaded
+        // machine may stretch, but not to a tenth of a second.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.keyboard().awaitingPairedPress(), 100);
+        QTRY_VERIFY(clock.ticksRun() > ran);
         QCOMPARE(w.match().vx[1], held);
     }
 

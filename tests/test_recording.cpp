@@ -9,6 +9,8 @@
 #include "pixel_rounding.h"
 #include "recorder.h"
 #include "replay.h"
+#include "script/commands.h"
+#include "script/script_reader.h"
 #include "script/script_runner.h"
 
 #include <QAction>
@@ -51,6 +53,13 @@ std::unique_ptr<MainWindow> runningMainWindow()
         splash->close();
     return w;
 }
+
+// A tick driver whose match sleeps as long as the test says.
+struct RestingDriver final : TickDriver {
+    long long rested = 0;
+    void wake() override {}
+    long long ticksRested() const override { return rested; }
+};
 
 // The level dialog as a player uses it: the menu item, an option, OK.
 void openLevelDialog(MainWindow &w) { w.action("level")->trigger(); }
@@ -132,6 +141,68 @@ private slots:
         QVERIFY(w->tickClock().ticksRested() > 0);
     }
 
+    // A check a second of game time, one at the match's end and a last one:
+    // never one a tick, which would make a recording a hundred times longer.
+    // A rest that jumps over seconds' marks checks once, at the tick after it.
+    void checksComeOnceASecond()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("checks.rec"));
+        RestingDriver driver;
+        Session s;
+        s.setDriver(&driver);
+        s.startUp();
+        Recorder recorder;
+        QString error;
+        QVERIFY2(recorder.open(path, false, error), qPrintable(error));
+        recorder.attach(s);
+
+        QList<long long> expected; // the game times that must carry a check
+        long long nextSecond = Recorder::kTicksBetweenChecks;
+        bool over = false;
+        auto tick = [&] {
+            const bool changed = s.tick();
+            const long long now = s.gameTime();
+            if (now >= nextSecond) {
+                expected.append(now);
+                nextSecond = (now / Recorder::kTicksBetweenChecks + 1) * Recorder::kTicksBetweenChecks;
+            }
+            if (!over && s.match().gameOver != 0 && expected.value(expected.size() - 1) != now)
+                expected.append(now);
+            over = s.match().gameOver != 0;
+            return changed;
+        };
+
+        s.apply({Input::Kind::OnePlayer, 0});
+        s.apply({Input::Kind::KeyDown, vk::Left});
+        s.apply({Input::Kind::KeyDown, vk::Up});
+        while (!over && s.gameTime() < 100 * Recorder::kTicksBetweenChecks)
+            tick();
+        QVERIFY(over);
+        s.apply({Input::Kind::KeyUp, vk::Up});
+        s.apply({Input::Kind::KeyUp, vk::Left});
+        while (tick()) {
+        }
+        driver.rested += 3 * Recorder::kTicksBetweenChecks + 50;
+        for (int n = 0; n < 3; ++n)
+            tick();
+        expected.append(s.gameTime()); // finish() checks where the recording ends
+        recorder.finish();
+
+        QList<long long> checked;
+        const QByteArray recording = readFile(path);
+        for (const QByteArray &line : linesOf(recording))
+            if (line.startsWith("check tick="))
+                checked.append(line.mid(11, line.indexOf(' ', 11) - 11).toLongLong());
+        QVERIFY(s.gameTime() > 5 * Recorder::kTicksBetweenChecks);
+        QCOMPARE(checked, expected);
+
+        // And the checks hold.
+        const SimRun r = runSim(kSim, {QStringLiteral("--quiet"), path});
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.status, 0);
+    }
+
     // What the window shows is what it was handed: the state a trace line
     // reports is the state on the screen.
     void shownStateIsOnTheScreen()
@@ -197,6 +268,59 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(replay.finished(), 120000);
         QVERIFY2(replay.failure().find("check failed at tick 400: x0 is ") != std::string::npos, replay.failure().c_str());
         QCOMPARE(w->tickClock().ticksRun(), 400);
+    }
+
+    // A check that fails, in the middle of a recording or only at its very
+    // end, stops the window's replay with the runner's own words: the same
+    // line, field, and the two values each on its side.
+    void windowReplayFailsAsTheRunner_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("was");
+        QTest::addColumn<QByteArray>("now");
+        QTest::addColumn<int>("tick");
+
+        QTest::newRow("a check mid-file") << 157 << QByteArray("pw1") << QByteArray("209.25106858160626")
+                                          << QByteArray("209.25") << 700;
+        QTest::newRow("the last check only") << 306 << QByteArray("x1") << QByteArray("96.30000000000139")
+                                             << QByteArray("96.3") << 1010;
+    }
+
+    void windowReplayFailsAsTheRunner()
+    {
+        QFETCH(int, line);
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, was);
+        QFETCH(QByteArray, now);
+        QFETCH(int, tick);
+
+        QList<QByteArray> lines = readFile(kRecording).split('\n');
+        QByteArray &changed = lines[line - 1];
+        QVERIFY2(changed.startsWith("check tick=" + QByteArray::number(tick) + ' '), changed.constData());
+        const QByteArray from = ' ' + field + '=' + was + ' ';
+        QVERIFY2(changed.contains(from), changed.constData());
+        changed.replace(from, ' ' + field + '=' + now + ' ');
+        const std::string file = lines.join('\n').toStdString();
+
+        auto w = runningMainWindow();
+        Replay replay;
+        std::string error;
+        std::istringstream in(file);
+        QVERIFY2(replay.load(in, error), error.c_str());
+        replay.attach(w->session(), w->tickClock());
+        QTRY_VERIFY_WITH_TIMEOUT(replay.finished(), 180000);
+        const QByteArray said = QByteArray::fromStdString(replay.failure());
+        QCOMPARE(said, "line " + QByteArray::number(line) + ": check failed at tick " + QByteArray::number(tick) +
+                           ": " + field + " is " + was + ", the check says " + now);
+        QCOMPARE(w->tickClock().ticksRun(), tick);
+
+        // The runner names itself first and echoes the line after.
+        std::istringstream script(file);
+        std::ostringstream out, err;
+        QCOMPARE(runScript(script, out, err, true), kExitCheckFailed);
+        QCOMPARE(QByteArray::fromStdString(err.str()),
+                 "poyonpa-sim: " + said + ": " + QByteArray::fromStdString(echoLine(changed.toStdString())) + '\n');
     }
 
     // The level menu item, the dialog's OK and the runner's commands for them
