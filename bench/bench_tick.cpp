@@ -87,8 +87,8 @@ void BM_Tick(benchmark::State &state)
             startMatch(replay, ++replayPlan);
     }
 
-    state.counters["allocs/tick"] = benchmark::Counter(static_cast<double>(allocations),
-                                                       benchmark::Counter::kAvgIterations);
+    state.counters["allocs/tick"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["hurts/tick"] =
         benchmark::Counter(static_cast<double>(counter.hurts), benchmark::Counter::kAvgIterations);
     state.counters["matches"] = static_cast<double>(matches);
@@ -135,8 +135,7 @@ void BM_RunnerReplay(benchmark::State &state)
             state.SkipWithError("the script was refused");
     }
     const std::uint64_t allocations = allocationCount() - allocationsBefore;
-    state.counters["allocs/tick"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations() * kTicks);
+    state.counters["allocs/tick"] = static_cast<double>(allocations) / static_cast<double>(state.iterations() * kTicks);
     state.SetItemsProcessed(state.iterations() * kTicks);
     state.SetLabel(quiet ? "quiet, ticks" : "full trace, ticks");
 }

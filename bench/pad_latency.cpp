@@ -8,9 +8,9 @@
 // Two cases: a match that is running (bodies moving, the tick timer awake)
 // and a match at rest (its timer asleep until the pad wakes it).
 #include "application.h"
+#include "gamepads.h"
 #include "main_window.h"
 #include "splash.h"
-#include "gamepads.h"
 #include "virtual_pad.h"
 
 #include <QApplication>

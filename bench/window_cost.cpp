@@ -11,8 +11,8 @@
 // XSERVER_PID set it also reads that process's CPU time.
 #include "application.h"
 #include "main_window.h"
-#include "splash.h"
 #include "plain_window.h"
+#include "splash.h"
 
 #include <QAction>
 #include <QApplication>
@@ -145,8 +145,9 @@ struct Phase {
         const auto over15 = std::count_if(gaps.begin(), gaps.end(), [](double g) { return g > 15.0; });
         const double xcpu = xStart >= 0 && xEnd >= 0 ? 100.0 * (xEnd - xStart) / seconds : -1;
         char buf[256];
-        std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f %.3f %ld %d %.3f %.2f %.3f", double(ticks.size() + std::size_t(restedEnd - restedStart)) / seconds,
-                      at(0.5), at(0.99), gaps.empty() ? 0.0 : gaps.back(), long(over15), multiTickEvents,
+        std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f %.3f %ld %d %.3f %.2f %.3f",
+                      double(ticks.size() + std::size_t(restedEnd - restedStart)) / seconds, at(0.5), at(0.99),
+                      gaps.empty() ? 0.0 : gaps.back(), long(over15), multiTickEvents,
                       100.0 * (cpuEnd - cpuStart) / seconds, rssMb, xcpu);
         return buf;
     }
@@ -170,8 +171,8 @@ protected:
 
 // The keys the players hold, in turns, so that both bodies cross the arena,
 // bounce off the walls and run into each other.
-constexpr Qt::Key kPlans[][2] = {{Qt::Key_S, Qt::Key_Left}, {Qt::Key_D, Qt::Key_Up},
-                                 {Qt::Key_W, Qt::Key_Right}, {Qt::Key_A, Qt::Key_Down}};
+constexpr Qt::Key kPlans[][2] = {
+    {Qt::Key_S, Qt::Key_Left}, {Qt::Key_D, Qt::Key_Up}, {Qt::Key_W, Qt::Key_Right}, {Qt::Key_A, Qt::Key_Down}};
 
 void postKey(QWidget *to, QEvent::Type type, Qt::Key key)
 {
@@ -274,8 +275,9 @@ bool spawnRun(const char *self, bool game, double seconds, Run &run)
     const std::string kind = game ? "game" : "plain";
     const qint64 startNs = monotonicNs();
     const std::string start = std::to_string(startNs), secs = std::to_string(seconds);
-    char *args[] = {const_cast<char *>(self), const_cast<char *>("--child"), const_cast<char *>(kind.c_str()),
-                    const_cast<char *>(start.c_str()), const_cast<char *>(secs.c_str()), nullptr};
+    char *args[] = {const_cast<char *>(self),         const_cast<char *>("--child"),
+                    const_cast<char *>(kind.c_str()), const_cast<char *>(start.c_str()),
+                    const_cast<char *>(secs.c_str()), nullptr};
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, self, &actions, nullptr, args, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -326,8 +328,8 @@ void printPhase(const char *who, const char *what, const std::vector<Run> &runs,
     std::printf("%-5s %-4s %7.2f ticks/s  interval median %5.2f p99 %5.2f max %6.2f ms  >15 ms %3.0f  "
                 "multi-tick events %3.0f  CPU %5.2f %%  peak RSS %6.1f MB",
                 who, what, over(runs, playPhase, 0), over(runs, playPhase, 1), over(runs, playPhase, 2),
-                over(runs, playPhase, 3), over(runs, playPhase, 4), over(runs, playPhase, 5),
-                over(runs, playPhase, 6), over(runs, playPhase, 7));
+                over(runs, playPhase, 3), over(runs, playPhase, 4), over(runs, playPhase, 5), over(runs, playPhase, 6),
+                over(runs, playPhase, 7));
     const double x = over(runs, playPhase, 8);
     if (x >= 0)
         std::printf("  X server CPU %5.2f %%", x);
@@ -383,8 +385,7 @@ int main(int argc, char **argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
         int childArgc = 1;
-        return runChild(childArgc, argv, std::strcmp(argv[2], "game") == 0, std::atoll(argv[3]),
-                        std::atof(argv[4]));
+        return runChild(childArgc, argv, std::strcmp(argv[2], "game") == 0, std::atoll(argv[3]), std::atof(argv[4]));
     }
     if (argc > 1 && std::strcmp(argv[1], "--child") == 0) {
         std::fprintf(stderr, "window_cost: --child KIND START_NS SECONDS is for its own runs\n");

@@ -8,7 +8,7 @@
 
 namespace poyonpa {
 
-using RegKey = std::uintptr_t; // an open key or a predefined root; 0 is none
+using RegKey = std::uintptr_t;  // an open key or a predefined root; 0 is none
 using RegResult = std::int32_t; // 0 is success, anything else a Windows error code
 
 // Predefined root as Windows numbers it.

@@ -94,8 +94,7 @@ void StartSysInfo(Registry &registry, Desktop &desktop)
 {
     // Whatever goes wrong on the way, the user gets the same one message.
     try {
-        if (const std::optional<std::string> path = findSysInfo(registry, desktop);
-            path && desktop.startProgram(*path))
+        if (const std::optional<std::string> path = findSysInfo(registry, desktop); path && desktop.startProgram(*path))
             return;
     } catch (...) {
     }

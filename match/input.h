@@ -9,8 +9,8 @@ namespace poyonpa {
 
 struct Input {
     enum class Kind {
-        KeyDown,     // value: key code 0..500
-        KeyUp,       // value: key code 0..500
+        KeyDown, // value: key code 0..500
+        KeyUp,   // value: key code 0..500
         Restart,
         OnePlayer,
         TwoPlayers,

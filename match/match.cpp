@@ -287,7 +287,8 @@ void Match::collide()
     if (!(std::fabs(x[0] - x[1]) < kBodySize && std::fabs(y[0] - y[1]) < kBodySize))
         return;
     for (loopIndex = 0; loopIndex <= 1; ++loopIndex) {
-        power[1 - loopIndex] = power[1 - loopIndex] - std::sqrt(vx[loopIndex] * vx[loopIndex] + vy[loopIndex] * vy[loopIndex]);
+        power[1 - loopIndex] =
+            power[1 - loopIndex] - std::sqrt(vx[loopIndex] * vx[loopIndex] + vy[loopIndex] * vy[loopIndex]);
         x[loopIndex] = x[loopIndex] + vx[1 - loopIndex];
         y[loopIndex] = y[loopIndex] + vy[1 - loopIndex];
         showHurtFace(loopIndex);

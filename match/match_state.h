@@ -55,8 +55,8 @@ static_assert(std::is_trivially_copyable_v<MatchState>);
 // The state's fields in a fixed order, each number's bytes little-endian
 // (a double by its IEEE bits): the same bytes on every platform and
 // compiler, and no padding.
-inline constexpr std::size_t kStateBytes = 5 * 2 + (4 + 6 * kBodySlots + 2 * kBodySlots + 1) * 8 +
-                                           2 * (kKeyCodeMax + 1);
+inline constexpr std::size_t kStateBytes =
+    5 * 2 + (4 + 6 * kBodySlots + 2 * kBodySlots + 1) * 8 + 2 * (kKeyCodeMax + 1);
 using StateBytes = std::array<std::uint8_t, kStateBytes>;
 StateBytes stateBytes(const MatchState &state);
 

@@ -204,8 +204,8 @@ bool readArena(const CommandRow &, const Words &w, std::string_view, ScriptComma
 bool readSet(const CommandRow &, const Words &w, std::string_view, ScriptCommand &c, std::string &error)
 {
     static constexpr std::pair<std::string_view, ScriptCommand::Value> kNames[] = {
-        {"x", ScriptCommand::Value::X},       {"y", ScriptCommand::Value::Y},   {"oldx", ScriptCommand::Value::OldX},
-        {"oldy", ScriptCommand::Value::OldY}, {"vx", ScriptCommand::Value::Vx}, {"vy", ScriptCommand::Value::Vy},
+        {"x", ScriptCommand::Value::X},        {"y", ScriptCommand::Value::Y},   {"oldx", ScriptCommand::Value::OldX},
+        {"oldy", ScriptCommand::Value::OldY},  {"vx", ScriptCommand::Value::Vx}, {"vy", ScriptCommand::Value::Vy},
         {"power", ScriptCommand::Value::Power}};
     const auto *name = kNames;
     while (name != std::end(kNames) && name->first != w[1])
@@ -285,8 +285,8 @@ std::string commandText(const Input &input)
     for (const CommandRow &row : kCommands) {
         if (row.read != readInput || row.input.kind != input.kind)
             continue;
-        const bool bare = row.input.form == ValueForm::None ||
-                          (row.input.form == ValueForm::Optional && input.value < 0);
+        const bool bare =
+            row.input.form == ValueForm::None || (row.input.form == ValueForm::Optional && input.value < 0);
         return bare ? std::string(row.name) : std::string(row.name) + ' ' + std::to_string(input.value);
     }
     return {};

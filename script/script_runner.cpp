@@ -33,10 +33,7 @@ ScriptRunner::ScriptRunner(std::ostream &out, bool quiet) : out_(out), quiet_(qu
         printState();
 }
 
-void ScriptRunner::printState()
-{
-    out_ << traceLine() << '\n';
-}
+void ScriptRunner::printState() { out_ << traceLine() << '\n'; }
 
 void ScriptRunner::tick()
 {
@@ -92,11 +89,14 @@ int runScript(std::istream &in, std::ostream &out, std::ostream &err, bool quiet
 {
     ScriptRunner runner(out, quiet);
     runner.setTickLimit(tickLimit);
-    const int status = forEachScriptLine(in, err, "poyonpa-sim", [&](std::string_view line, std::string &error) {
-        if (runner.runLine(line, error))
-            return 0;
-        return runner.checkFailed() ? kExitCheckFailed : kExitBadInput;
-    }, &out); // the trace up to a bad line comes before the message
+    const int status = forEachScriptLine(
+        in, err, "poyonpa-sim",
+        [&](std::string_view line, std::string &error) {
+            if (runner.runLine(line, error))
+                return 0;
+            return runner.checkFailed() ? kExitCheckFailed : kExitBadInput;
+        },
+        &out); // the trace up to a bad line comes before the message
     if (status == 0)
         runner.finish();
     return status;

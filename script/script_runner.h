@@ -48,7 +48,6 @@ private:
 
 // The whole runner: reads `in` to its end or its first bad line. Returns the
 // process exit status: 0, 2 on bad input, 3 when the match fails a check.
-int runScript(std::istream &in, std::ostream &out, std::ostream &err, bool quiet,
-              std::uint64_t tickLimit = UINT64_MAX);
+int runScript(std::istream &in, std::ostream &out, std::ostream &err, bool quiet, std::uint64_t tickLimit = UINT64_MAX);
 
 } // namespace poyonpa

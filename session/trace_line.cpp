@@ -59,7 +59,7 @@ std::string traceLine(std::uint64_t tick, const MatchState &match, const ViewMir
     appendField(s, "win", match.winner);
     appendField(s, "plyr", match.players);
     static constexpr const char *kBodyKeys[2][5] = {{"x0", "y0", "vx0", "vy0", "pw0"},
-                                                   {"x1", "y1", "vx1", "vy1", "pw1"}};
+                                                    {"x1", "y1", "vx1", "vy1", "pw1"}};
     for (std::size_t b = 0; b < 2; ++b) {
         appendField(s, kBodyKeys[b][0], match.x[b]);
         appendField(s, kBodyKeys[b][1], match.y[b]);

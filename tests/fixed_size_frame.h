@@ -36,8 +36,8 @@ inline QString fixedSizeFrameFault(const QWidget &window)
 
 } // namespace poyonpa::testing
 
-#define POYONPA_VERIFY_FIXED_SIZE_FRAME(window)                                                   \
-    do {                                                                                          \
-        const QString fault_ = ::poyonpa::testing::fixedSizeFrameFault(window);                   \
-        QVERIFY2(fault_.isEmpty(), qPrintable(fault_));                                           \
+#define POYONPA_VERIFY_FIXED_SIZE_FRAME(window)                                                                        \
+    do {                                                                                                               \
+        const QString fault_ = ::poyonpa::testing::fixedSizeFrameFault(window);                                        \
+        QVERIFY2(fault_.isEmpty(), qPrintable(fault_));                                                                \
     } while (false)

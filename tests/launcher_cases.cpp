@@ -75,8 +75,8 @@ std::vector<GetKeyValueCase> makeGetKeyValueCases()
                  std::string(1023, 'p')),
         pathCase("text in the local code page", sz("D:\\ツール\\MSINFO32.EXE"), true, "D:\\ツール\\MSINFO32.EXE"),
         // Other types are read but leave the caller's text as it was.
-        pathCase("expandable text (type 2)", typed(kRegExpandSz, std::string("%SystemRoot%\\msinfo32.exe\0", 26)),
-                 true, asPassed),
+        pathCase("expandable text (type 2)", typed(kRegExpandSz, std::string("%SystemRoot%\\msinfo32.exe\0", 26)), true,
+                 asPassed),
         pathCase("binary (type 3)", typed(kRegBinary, "\x01\x02"), true, asPassed),
         pathCase("number 0x12345678", dword(0x12345678), true, "305419896"),
         pathCase("number 1", dword(1), true, "1"),
@@ -89,8 +89,7 @@ std::vector<GetKeyValueCase> makeGetKeyValueCases()
         // A text without its zero gets one from the ANSI call, which then
         // needs 1025 bytes: the read fails rather than filling the buffer.
         pathCase("text of 1024 characters without the zero", typed(kRegSz, unterminated()), false, ""),
-        pathCase("expandable text of 1024 characters without the zero", typed(kRegExpandSz, unterminated()),
-                 false, ""),
+        pathCase("expandable text of 1024 characters without the zero", typed(kRegExpandSz, unterminated()), false, ""),
         // Other types come as stored: 1024 bytes and no zero, no end to cut at.
         escapeCase("number fills the buffer with no zero", kRegDword),
         escapeCase("binary fills the buffer with no zero", kRegBinary),
@@ -118,8 +117,7 @@ StartSysInfoCase sysCase(std::string name, const Build &build, std::vector<std::
     Setup s;
     if (build)
         build(s);
-    return {std::move(name), s.registry, s.desktop, std::move(attempts), std::move(checked), message,
-            consultsLocation};
+    return {std::move(name), s.registry, s.desktop, std::move(attempts), std::move(checked), message, consultsLocation};
 }
 
 std::vector<StartSysInfoCase> makeStartSysInfoCases()
@@ -128,86 +126,137 @@ std::vector<StartSysInfoCase> makeStartSysInfoCases()
     const std::string toolsProgram = "C:\\Tools\\\\MSINFO32.EXE";
     const std::string longFolderProgram = std::string(1500, 'f') + "\\MSINFO32.EXE";
     return {
-        sysCase("PATH starts", [&](Setup &s) {
-            s.path(sz(kFullPath));
-            s.desktop.startable.push_back(kFullPath);
-            s.workingFolder();
-        }, {kFullPath}, none, false, false),
-        sysCase("PATH cannot start, location never consulted", [&](Setup &s) {
-            s.path(sz(kFullPath));
-            s.workingFolder();
-        }, {kFullPath}, none, true, false),
-        sysCase("PATH missing, folder holds the program", [&](Setup &s) {
-            s.registry.keys[kMsinfoKey];
-            s.workingFolder();
-        }, {kFolderProgram}, {kFolderProgram}, false, true),
-        sysCase("MSINFO key missing, folder with trailing backslash", [&](Setup &s) {
-            s.folder(sz("C:\\Tools\\"));
-            s.desktop.files.push_back(toolsProgram);
-            s.desktop.startable.push_back(toolsProgram);
-        }, {toolsProgram}, {toolsProgram}, false, true),
-        sysCase("PATH too large for the buffer, folder used", [&](Setup &s) {
-            s.path(typed(kRegSz, std::string(2000, 'p') + '\0'));
-            s.workingFolder();
-        }, {kFolderProgram}, {kFolderProgram}, false, true),
-        sysCase("both values too large for the buffer", [&](Setup &s) {
-            s.path(typed(kRegSz, std::string(1500, 'p') + '\0'));
-            s.folder(typed(kRegSz, std::string(1500, 'f') + '\0'));
-            s.desktop.files.push_back(longFolderProgram);
-        }, none, none, true, true),
+        sysCase(
+            "PATH starts",
+            [&](Setup &s) {
+                s.path(sz(kFullPath));
+                s.desktop.startable.push_back(kFullPath);
+                s.workingFolder();
+            },
+            {kFullPath}, none, false, false),
+        sysCase(
+            "PATH cannot start, location never consulted",
+            [&](Setup &s) {
+                s.path(sz(kFullPath));
+                s.workingFolder();
+            },
+            {kFullPath}, none, true, false),
+        sysCase(
+            "PATH missing, folder holds the program",
+            [&](Setup &s) {
+                s.registry.keys[kMsinfoKey];
+                s.workingFolder();
+            },
+            {kFolderProgram}, {kFolderProgram}, false, true),
+        sysCase(
+            "MSINFO key missing, folder with trailing backslash",
+            [&](Setup &s) {
+                s.folder(sz("C:\\Tools\\"));
+                s.desktop.files.push_back(toolsProgram);
+                s.desktop.startable.push_back(toolsProgram);
+            },
+            {toolsProgram}, {toolsProgram}, false, true),
+        sysCase(
+            "PATH too large for the buffer, folder used",
+            [&](Setup &s) {
+                s.path(typed(kRegSz, std::string(2000, 'p') + '\0'));
+                s.workingFolder();
+            },
+            {kFolderProgram}, {kFolderProgram}, false, true),
+        sysCase(
+            "both values too large for the buffer",
+            [&](Setup &s) {
+                s.path(typed(kRegSz, std::string(1500, 'p') + '\0'));
+                s.folder(typed(kRegSz, std::string(1500, 'f') + '\0'));
+                s.desktop.files.push_back(longFolderProgram);
+            },
+            none, none, true, true),
         sysCase("no keys at all", {}, none, none, true, true),
-        sysCase("keys without the values", [&](Setup &s) {
-            s.registry.keys[kMsinfoKey];
-            s.registry.keys[kLocationKey];
-        }, none, none, true, true),
-        sysCase("keys refused", [&](Setup &s) {
-            s.path(sz(kFullPath));
-            s.desktop.startable.push_back(kFullPath);
-            s.workingFolder();
-            s.registry.refusedKeys = {kMsinfoKey, kLocationKey};
-        }, none, none, true, true),
-        sysCase("folder without MSINFO32.EXE", [&](Setup &s) {
-            s.folder(sz(kFolder));
-            s.desktop.startable.push_back(kFolderProgram);
-        }, none, {kFolderProgram}, true, true),
-        sysCase("program in the folder cannot start", [&](Setup &s) {
-            s.folder(sz(kFolder));
-            s.desktop.files.push_back(kFolderProgram);
-        }, {kFolderProgram}, {kFolderProgram}, true, true),
-        sysCase("PATH of type 2 gives an empty path", [&](Setup &s) {
-            s.path(typed(kRegExpandSz, std::string("%SystemRoot%\\msinfo32.exe\0", 26)));
-            s.desktop.startable.push_back("%SystemRoot%\\msinfo32.exe");
-            s.workingFolder();
-        }, {""}, none, true, false),
-        sysCase("PATH empty", [&](Setup &s) {
-            s.path(sz(""));
-            s.workingFolder();
-        }, {""}, none, true, false),
-        sysCase("PATH of 1024 characters without the zero, folder used", [&](Setup &s) {
-            s.path(typed(kRegSz, unterminated()));
-            s.workingFolder();
-        }, {kFolderProgram}, {kFolderProgram}, false, true),
-        sysCase("PATH of type 3 fills the buffer with no zero", [&](Setup &s) {
-            s.path(typed(kRegBinary, unterminated()));
-            s.workingFolder();
-        }, none, none, true, false),
-        sysCase("MSINFO of 1024 characters without the zero", [&](Setup &s) {
-            s.folder(typed(kRegSz, unterminated()));
-        }, none, none, true, true),
-        sysCase("MSINFO of type 3 fills the buffer with no zero", [&](Setup &s) {
-            s.folder(typed(kRegBinary, unterminated()));
-            s.desktop.files.push_back(unterminated() + "\\MSINFO32.EXE");
-        }, none, none, true, true),
-        sysCase("MSINFO of type 2 leaves the path empty", [&](Setup &s) {
-            s.folder(typed(kRegExpandSz, std::string("%SystemRoot%\\system\0", 20)));
-            s.desktop.files.push_back("%SystemRoot%\\system\\MSINFO32.EXE");
-        }, none, {"\\MSINFO32.EXE"}, true, true),
-        sysCase("starter fails by throwing", [&](Setup &s) {
-            s.path(sz(kFullPath));
-            s.desktop.throwOnStart = true;
-        }, {kFullPath}, none, true, false),
-        sysCase("registry fails by throwing", [&](Setup &s) { s.registry.throwOnOpen = true; }, none, none, true,
-                false),
+        sysCase(
+            "keys without the values",
+            [&](Setup &s) {
+                s.registry.keys[kMsinfoKey];
+                s.registry.keys[kLocationKey];
+            },
+            none, none, true, true),
+        sysCase(
+            "keys refused",
+            [&](Setup &s) {
+                s.path(sz(kFullPath));
+                s.desktop.startable.push_back(kFullPath);
+                s.workingFolder();
+                s.registry.refusedKeys = {kMsinfoKey, kLocationKey};
+            },
+            none, none, true, true),
+        sysCase(
+            "folder without MSINFO32.EXE",
+            [&](Setup &s) {
+                s.folder(sz(kFolder));
+                s.desktop.startable.push_back(kFolderProgram);
+            },
+            none, {kFolderProgram}, true, true),
+        sysCase(
+            "program in the folder cannot start",
+            [&](Setup &s) {
+                s.folder(sz(kFolder));
+                s.desktop.files.push_back(kFolderProgram);
+            },
+            {kFolderProgram}, {kFolderProgram}, true, true),
+        sysCase(
+            "PATH of type 2 gives an empty path",
+            [&](Setup &s) {
+                s.path(typed(kRegExpandSz, std::string("%SystemRoot%\\msinfo32.exe\0", 26)));
+                s.desktop.startable.push_back("%SystemRoot%\\msinfo32.exe");
+                s.workingFolder();
+            },
+            {""}, none, true, false),
+        sysCase(
+            "PATH empty",
+            [&](Setup &s) {
+                s.path(sz(""));
+                s.workingFolder();
+            },
+            {""}, none, true, false),
+        sysCase(
+            "PATH of 1024 characters without the zero, folder used",
+            [&](Setup &s) {
+                s.path(typed(kRegSz, unterminated()));
+                s.workingFolder();
+            },
+            {kFolderProgram}, {kFolderProgram}, false, true),
+        sysCase(
+            "PATH of type 3 fills the buffer with no zero",
+            [&](Setup &s) {
+                s.path(typed(kRegBinary, unterminated()));
+                s.workingFolder();
+            },
+            none, none, true, false),
+        sysCase(
+            "MSINFO of 1024 characters without the zero", [&](Setup &s) { s.folder(typed(kRegSz, unterminated())); },
+            none, none, true, true),
+        sysCase(
+            "MSINFO of type 3 fills the buffer with no zero",
+            [&](Setup &s) {
+                s.folder(typed(kRegBinary, unterminated()));
+                s.desktop.files.push_back(unterminated() + "\\MSINFO32.EXE");
+            },
+            none, none, true, true),
+        sysCase(
+            "MSINFO of type 2 leaves the path empty",
+            [&](Setup &s) {
+                s.folder(typed(kRegExpandSz, std::string("%SystemRoot%\\system\0", 20)));
+                s.desktop.files.push_back("%SystemRoot%\\system\\MSINFO32.EXE");
+            },
+            none, {"\\MSINFO32.EXE"}, true, true),
+        sysCase(
+            "starter fails by throwing",
+            [&](Setup &s) {
+                s.path(sz(kFullPath));
+                s.desktop.throwOnStart = true;
+            },
+            {kFullPath}, none, true, false),
+        sysCase(
+            "registry fails by throwing", [&](Setup &s) { s.registry.throwOnOpen = true; }, none, none, true, false),
     };
 }
 

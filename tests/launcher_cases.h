@@ -22,8 +22,7 @@ struct Value {
 struct RegistryContents {
     std::map<std::string, std::map<std::string, Value>> keys;
     std::vector<std::string> refusedKeys; // exist, but refuse to open
-    bool throwOnOpen = false; // a registry that fails by throwing can only be faked
-
+    bool throwOnOpen = false;             // a registry that fails by throwing can only be faked
 };
 
 struct DesktopContents {

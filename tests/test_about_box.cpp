@@ -1,12 +1,12 @@
 // The About box: frame, controls, focus and keys, with a counting launcher in
 // place of System Info; and the real launcher where there is no registry.
+#include "about_box.h"
 #include "fitted_label.h"
 #include "fixed_size_frame.h"
 #include "fonts.h"
+#include "game_info.h"
 #include "paint_probe.h"
 #include "sysinfo.h"
-#include "about_box.h"
-#include "game_info.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -220,17 +220,16 @@ void TestAboutBox::keys_data()
     QTest::addColumn<int>("launches");
 
     const Qt::KeyboardModifiers none = Qt::NoModifier;
-    const QString ok = QStringLiteral("cmdOK"), pic = QStringLiteral("picIcon"),
-                  sys = QStringLiteral("cmdSysInfo");
+    const QString ok = QStringLiteral("cmdOK"), pic = QStringLiteral("picIcon"), sys = QStringLiteral("cmdSysInfo");
     for (const QString &f : {ok, pic, sys})
         QTest::addRow("Esc on %s", qPrintable(f)) << f << int(Qt::Key_Escape) << none << true << 0;
     QTest::newRow("Return on cmdOK") << ok << int(Qt::Key_Return) << none << true << 0;
-    QTest::newRow("keypad Enter on cmdOK") << ok << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
-                                           << true << 0;
+    QTest::newRow("keypad Enter on cmdOK")
+        << ok << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << true << 0;
     QTest::newRow("Return on picIcon") << pic << int(Qt::Key_Return) << none << true << 0;
     QTest::newRow("Return on cmdSysInfo") << sys << int(Qt::Key_Return) << none << false << 1;
-    QTest::newRow("keypad Enter on cmdSysInfo") << sys << int(Qt::Key_Enter)
-                                                << Qt::KeyboardModifiers(Qt::KeypadModifier) << false << 1;
+    QTest::newRow("keypad Enter on cmdSysInfo")
+        << sys << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << false << 1;
     QTest::newRow("Alt+S on cmdOK") << ok << int(Qt::Key_S) << Qt::KeyboardModifiers(Qt::AltModifier) << false << 1;
     QTest::newRow("Space on cmdSysInfo") << sys << int(Qt::Key_Space) << none << false << 1;
 }

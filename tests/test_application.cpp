@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QIcon>
+#include <QMap>
 #include <QtTest>
 
 using namespace poyonpa;

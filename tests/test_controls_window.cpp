@@ -52,7 +52,7 @@ private slots:
         QTest::addColumn<int>("body");
         QTest::addColumn<int>("direction");
         QTest::addColumn<int>("key");
-        QTest::addColumn<int>("code");       // the key's code afterwards
+        QTest::addColumn<int>("code"); // the key's code afterwards
         QTest::addColumn<QString>("message");
 
         QTest::newRow("own key") << 0 << int(Up) << int(Qt::Key_I) << 73 << "I is now player 1's up key.";

@@ -1,8 +1,8 @@
 // Gamepads press the players' keys in the real main window, through SDL's
 // virtual pads: no hardware needed.
 #include "application.h"
-#include "main_window.h"
 #include "gamepads.h"
+#include "main_window.h"
 #include "main_window_fixture.h"
 #include "virtual_pad.h"
 
@@ -50,7 +50,8 @@ class TestGamepads : public QObject, private testing::MainWindowFixture {
         MainWindow &w = loaded();
         QApplication::setActiveWindow(&w);
         [&] { QTRY_VERIFY(w.isActiveWindow()); }();
-        pads = std::make_unique<Gamepads>(w.session(), [&w] { return w.takesPlayerInput(); }, padForBody);
+        pads = std::make_unique<Gamepads>(
+            w.session(), [&w] { return w.takesPlayerInput(); }, padForBody);
         if (!pads->running())
             qFatal("SDL's game controllers did not start: %s", SDL_GetError());
         return w;
@@ -409,7 +410,6 @@ private slots:
         QTRY_COMPARE(int(w.match().playing), 1);
         QTRY_VERIFY(w.match().vy[1] < 0);
     }
-
 };
 
 QTEST_MAIN(TestGamepads)

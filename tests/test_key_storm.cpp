@@ -4,8 +4,8 @@
 // The match's key table must follow the keyboard all along and be empty
 // once every key is let go.
 #include "application.h"
-#include "main_window.h"
 #include "keymap.h"
+#include "main_window.h"
 #include "main_window_fixture.h"
 
 #include <QAction>
@@ -28,9 +28,8 @@ constexpr int kBursts = 600;
 
 // The pushing keys and a few that push nothing. No Alt, no Escape: those
 // belong to the menu bar's keyboard handling, which is not under test here.
-const Qt::Key kKeys[] = {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_W,
-                         Qt::Key_A,    Qt::Key_S,  Qt::Key_D,     Qt::Key_Z,    Qt::Key_Space,
-                         Qt::Key_Shift, Qt::Key_Control, Qt::Key_5};
+const Qt::Key kKeys[] = {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down,  Qt::Key_W,       Qt::Key_A, Qt::Key_S,
+                         Qt::Key_D,    Qt::Key_Z,  Qt::Key_Space, Qt::Key_Shift, Qt::Key_Control, Qt::Key_5};
 
 int codeOf(Qt::Key key) { return virtualKeyFor(key, false); }
 
@@ -94,8 +93,9 @@ private:
         ++focusLosses_;
         lossesWithKeysHeld_ += !heldAtLoss.empty();
         for (Qt::Key key : heldAtLoss)
-            QVERIFY2(window->match().keyHeld[std::size_t(codeOf(key))] == 0,
-                     qPrintable(QStringLiteral("key %1 still held after focus loss %2").arg(int(key)).arg(focusLosses_)));
+            QVERIFY2(
+                window->match().keyHeld[std::size_t(codeOf(key))] == 0,
+                qPrintable(QStringLiteral("key %1 still held after focus loss %2").arg(int(key)).arg(focusLosses_)));
         held_.clear();
     }
 
@@ -196,8 +196,8 @@ private slots:
         for (std::size_t code = 0; code < table.size(); ++code)
             QVERIFY2(table[code] == 0, qPrintable(QStringLiteral("code %1 still held").arg(code)));
 
-        qInfo("%d key events, %d ticks, %d focus losses (%d with keys held), %d menus", events_, ticks_,
-              focusLosses_, lossesWithKeysHeld_, menusOpened_);
+        qInfo("%d key events, %d ticks, %d focus losses (%d with keys held), %d menus", events_, ticks_, focusLosses_,
+              lossesWithKeysHeld_, menusOpened_);
         // The storm must have met the cases it is about.
         QVERIFY(events_ > 2000);
         QVERIFY(lossesWithKeysHeld_ > 10);

@@ -1,7 +1,7 @@
 // Qt's keys to the Windows virtual-key codes the match is played with.
 #include "application.h"
-#include "main_window.h"
 #include "keymap.h"
+#include "main_window.h"
 #include "main_window_fixture.h"
 
 #include <QApplication>
@@ -172,8 +172,8 @@ private slots:
             }
         for (int n = 0; n < 10; ++n) {
             const char digit = "1234567890"[n];
-            QTest::addRow("ru %c", digit) << 10 + n << int(digit) << int(Qt::Key_0) + (digit - '0') << false
-                                          << int(digit);
+            QTest::addRow("ru %c", digit)
+                << 10 + n << int(digit) << int(Qt::Key_0) + (digit - '0') << false << int(digit);
         }
 
         QTest::newRow("ru up arrow") << 111 << 0xff52 << int(Qt::Key_Up) << false << 38;

@@ -48,8 +48,8 @@ std::optional<std::string> toAnsi(const std::string &utf8)
         return std::string();
     BOOL lossy = FALSE;
     const bool utf8Page = GetACP() == CP_UTF8; // that page takes no loss flag
-    const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr,
-                                      utf8Page ? nullptr : &lossy);
+    const int n =
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, utf8Page ? nullptr : &lossy);
     std::string ansi(std::size_t(n), '\0');
     WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), ansi.data(), n, nullptr, nullptr);
     if (lossy)
@@ -104,8 +104,8 @@ bool convert(GetKeyValueCase &c)
 
 bool convert(StartSysInfoCase &c)
 {
-    return convert(c.registry) && convert(c.desktop.files) && convert(c.desktop.startable) &&
-           convert(c.attempts) && convert(c.checked);
+    return convert(c.registry) && convert(c.desktop.files) && convert(c.desktop.startable) && convert(c.attempts) &&
+           convert(c.checked);
 }
 
 // --- Writing the cases' values with reg.exe ---
@@ -245,8 +245,8 @@ public:
         GetSystemInfo(&info);
         page_ = info.dwPageSize;
         const std::size_t span = (kValueBufferSize + page_ - 1) / page_ * page_;
-        area_ = static_cast<unsigned char *>(VirtualAlloc(nullptr, span + page_, MEM_COMMIT | MEM_RESERVE,
-                                                           PAGE_READWRITE));
+        area_ =
+            static_cast<unsigned char *>(VirtualAlloc(nullptr, span + page_, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
         DWORD old = 0;
         VirtualProtect(area_ + span, page_, PAGE_NOACCESS, &old);
         guardStart_ = area_ + span;
@@ -294,11 +294,11 @@ private:
             faults += std::string(subKey) + " opened with access " + text + ", not KEY_QUERY_VALUE alone\n";
         }
         // And by deed: writing through the key must be refused.
-        const LONG write = RegSetValueExA(key, "written by the launcher", 0, REG_SZ,
-                                          reinterpret_cast<const BYTE *>("x"), 2);
+        const LONG write =
+            RegSetValueExA(key, "written by the launcher", 0, REG_SZ, reinterpret_cast<const BYTE *>("x"), 2);
         if (write != ERROR_ACCESS_DENIED)
-            faults += std::string("a write through ") + subKey + " gave " + std::to_string(write) +
-                      ", not access denied\n";
+            faults +=
+                std::string("a write through ") + subKey + " gave " + std::to_string(write) + ", not access denied\n";
     }
 
     Registry &inner_;
@@ -407,7 +407,8 @@ int main()
     runOnFake(startSysInfoCases(), "StartSysInfo", tally);
 
     // Whatever an earlier run left goes first.
-    std::wstring reg = L"Windows Registry Editor Version 5.00\r\n\r\n[-HKEY_LOCAL_MACHINE\\" + widen(kTestRoot, CP_ACP) + L"]\r\n";
+    std::wstring reg =
+        L"Windows Registry Editor Version 5.00\r\n\r\n[-HKEY_LOCAL_MACHINE\\" + widen(kTestRoot, CP_ACP) + L"]\r\n";
     auto getKeyValue = prepareReal(getKeyValueCases(), "g", reg);
     auto startSysInfo = prepareReal(startSysInfoCases(), "s", reg);
     if (const std::string failure = importWithRegExe(reg); !failure.empty()) {

@@ -3,10 +3,10 @@
 #include "face_slot.h"
 #include "fixed_size_frame.h"
 #include "fonts.h"
-#include "main_window.h"
-#include "splash.h"
 #include "level_dialog.h"
+#include "main_window.h"
 #include "main_window_fixture.h"
+#include "splash.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,17 +1,17 @@
 // The main window as a player meets it: layout, menus, keys, tick, splash.
+#include "about_box.h"
 #include "application.h"
 #include "face_slot.h"
 #include "fixed_size_frame.h"
 #include "fonts.h"
-#include "main_window.h"
-#include "rules_window.h"
-#include "splash.h"
-#include "level_dialog.h"
-#include "about_box.h"
 #include "keymap.h"
+#include "level_dialog.h"
+#include "main_window.h"
 #include "main_window_fixture.h"
 #include "picture_box.h"
+#include "rules_window.h"
 #include "session/view_mirror.h"
+#include "splash.h"
 
 #include <QAction>
 #include <QApplication>
@@ -221,8 +221,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         // Keys held in turns, so that both bodies cross the arena, bounce
         // off every wall and run into each other.
-        const Qt::Key plans[][2] = {{Qt::Key_S, Qt::Key_Left}, {Qt::Key_D, Qt::Key_Up},
-                                    {Qt::Key_W, Qt::Key_Right}, {Qt::Key_A, Qt::Key_Down}};
+        const Qt::Key plans[][2] = {
+            {Qt::Key_S, Qt::Key_Left}, {Qt::Key_D, Qt::Key_Up}, {Qt::Key_W, Qt::Key_Right}, {Qt::Key_A, Qt::Key_Down}};
         const auto drawnAfresh = [&w] { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); };
         const auto onScreen = [&w] {
             return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
@@ -258,16 +258,15 @@ private slots:
             for (int body = 0; body < 2; ++body) {
                 const auto b = static_cast<std::size_t>(body);
                 if (!hurt[body])
-                    QCOMPARE(w.slot(body)->pos(), QPoint(int(std::lround(float(w.match().x[b]))),
-                                                         int(std::lround(float(w.match().y[b])))));
+                    QCOMPARE(w.slot(body)->pos(),
+                             QPoint(int(std::lround(float(w.match().x[b]))), int(std::lround(float(w.match().y[b])))));
                 if (hurt[0] && hurt[1])
                     continue;
                 const QImage &bar = w.powerBar(body)->drawing();
                 const auto len = static_cast<float>(w.match().power[b] * 233 / 1000);
                 const int green = std::clamp(int(std::lround(len)), 0, bar.width());
                 for (int x = 0; x < bar.width(); ++x)
-                    QCOMPARE(QColor(bar.pixel(x, bar.height() / 2)),
-                             x < green ? QColor(0, 255, 0) : QColor(0, 0, 0));
+                    QCOMPARE(QColor(bar.pixel(x, bar.height() / 2)), x < green ? QColor(0, 255, 0) : QColor(0, 0, 0));
             }
             if (w.match().vx[0] == 0 && w.match().vy[0] == 0 && w.match().vx[1] == 0 && w.match().vy[1] == 0)
                 ++idleTicks;

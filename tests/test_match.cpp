@@ -18,11 +18,11 @@ QString num(double v) { return QString::number(v, 'g', 17); }
 
 // QCOMPARE on floating values forgives the last digits; the game's numbers
 // must match to the bit.
-#define QCOMPARE_EXACT(actual, expected)                                                            \
-    do {                                                                                            \
-        const double actual_ = (actual), expected_ = (expected);                                    \
-        if (!(actual_ == expected_))                                                                \
-            QFAIL(qPrintable(QStringLiteral("%1 is %2, expected %3").arg(#actual, num(actual_), num(expected_)))); \
+#define QCOMPARE_EXACT(actual, expected)                                                                               \
+    do {                                                                                                               \
+        const double actual_ = (actual), expected_ = (expected);                                                       \
+        if (!(actual_ == expected_))                                                                                   \
+            QFAIL(qPrintable(QStringLiteral("%1 is %2, expected %3").arg(#actual, num(actual_), num(expected_))));     \
     } while (false)
 
 // Every bit of the match state: a stray write shows up here. What the match
@@ -453,8 +453,7 @@ void TestMatch::keyThrust_data()
     QTest::newRow("left and right cancel, up still pushes")
         << L{vk::Left, vk::Right, vk::Up} << 2 << 0.0 << 0.0 << 0.0 << -1.7;
     QTest::newRow("W and S cancel, D still pushes") << L{vk::W, vk::S, vk::D} << 2 << 1.7 << 0.0 << 0.0 << 0.0;
-    QTest::newRow("both players at once")
-        << L{vk::A, vk::S, vk::Right, vk::Up} << 2 << -1.7 << 1.7 << 1.7 << -1.7;
+    QTest::newRow("both players at once") << L{vk::A, vk::S, vk::Right, vk::Up} << 2 << -1.7 << 1.7 << 1.7 << -1.7;
     QTest::newRow("one player: WASD push nothing") << L{vk::W, vk::A} << 1 << 0.0 << 0.0 << 0.0 << 0.0;
     QTest::newRow("one player: arrows still push") << L{vk::Down, vk::S} << 1 << 0.0 << 0.0 << 0.0 << 1.7;
     QTest::newRow("shift pushes nothing") << L{16} << 2 << 0.0 << 0.0 << 0.0 << 0.0;
@@ -572,38 +571,38 @@ void TestMatch::walls_data()
     QTest::addColumn<int>("hurts");
 
     // Body 0, alone, in the shipped arena: it bounces at x 0 and 673, y 0 and 401.
-    QTest::newRow("at rest") << 705.f << 433.f << 300.0 << 200.0 << 0.0 << 0.0 << 300.0 << 200.0 << 0.0 << 0.0
-                             << 1000.0 << 0;
-    QTest::newRow("right: lands on the line") << 705.f << 433.f << 663.0 << 200.0 << 10.0 << 0.0 << 673.0
-                                              << 200.0 << 10.0 << 0.0 << 1000.0 << 0;
-    QTest::newRow("right: passes the line") << 705.f << 433.f << 670.0 << 200.0 << 10.0 << 0.0 << 673.0 << 200.0
-                                            << -10.0 << 0.0 << 990.0 << 1;
-    QTest::newRow("left: lands on the line") << 705.f << 433.f << 10.0 << 200.0 << -10.0 << 0.0 << 0.0 << 200.0
-                                             << -10.0 << 0.0 << 1000.0 << 0;
+    QTest::newRow("at rest") << 705.f << 433.f << 300.0 << 200.0 << 0.0 << 0.0 << 300.0 << 200.0 << 0.0 << 0.0 << 1000.0
+                             << 0;
+    QTest::newRow("right: lands on the line")
+        << 705.f << 433.f << 663.0 << 200.0 << 10.0 << 0.0 << 673.0 << 200.0 << 10.0 << 0.0 << 1000.0 << 0;
+    QTest::newRow("right: passes the line")
+        << 705.f << 433.f << 670.0 << 200.0 << 10.0 << 0.0 << 673.0 << 200.0 << -10.0 << 0.0 << 990.0 << 1;
+    QTest::newRow("left: lands on the line")
+        << 705.f << 433.f << 10.0 << 200.0 << -10.0 << 0.0 << 0.0 << 200.0 << -10.0 << 0.0 << 1000.0 << 0;
     QTest::newRow("left: passes the line, fractional speed")
         << 705.f << 433.f << 2.0 << 200.0 << -2.5 << 0.0 << 0.0 << 200.0 << 2.5 << 0.0 << 997.5 << 1;
-    QTest::newRow("bottom: lands on the line") << 705.f << 433.f << 300.0 << 391.0 << 0.0 << 10.0 << 300.0
-                                               << 401.0 << 0.0 << 10.0 << 1000.0 << 0;
-    QTest::newRow("bottom: passes the line") << 705.f << 433.f << 300.0 << 395.0 << 0.0 << 10.0 << 300.0 << 401.0
-                                             << 0.0 << -10.0 << 990.0 << 1;
-    QTest::newRow("top: lands on the line") << 705.f << 433.f << 300.0 << 10.0 << 0.0 << -10.0 << 300.0 << 0.0
-                                            << 0.0 << -10.0 << 1000.0 << 0;
-    QTest::newRow("top: passes the line") << 705.f << 433.f << 300.0 << 5.0 << 0.0 << -7.0 << 300.0 << 0.0 << 0.0
-                                          << 7.0 << 993.0 << 1;
-    QTest::newRow("corner: right and bottom") << 705.f << 433.f << 670.0 << 395.0 << 10.0 << 10.0 << 673.0
-                                              << 401.0 << -10.0 << -10.0 << 980.0 << 2;
-    QTest::newRow("corner: left and top") << 705.f << 433.f << 5.0 << 2.0 << -7.0 << -3.0 << 0.0 << 0.0 << 7.0
-                                          << 3.0 << 990.0 << 2;
+    QTest::newRow("bottom: lands on the line")
+        << 705.f << 433.f << 300.0 << 391.0 << 0.0 << 10.0 << 300.0 << 401.0 << 0.0 << 10.0 << 1000.0 << 0;
+    QTest::newRow("bottom: passes the line")
+        << 705.f << 433.f << 300.0 << 395.0 << 0.0 << 10.0 << 300.0 << 401.0 << 0.0 << -10.0 << 990.0 << 1;
+    QTest::newRow("top: lands on the line")
+        << 705.f << 433.f << 300.0 << 10.0 << 0.0 << -10.0 << 300.0 << 0.0 << 0.0 << -10.0 << 1000.0 << 0;
+    QTest::newRow("top: passes the line")
+        << 705.f << 433.f << 300.0 << 5.0 << 0.0 << -7.0 << 300.0 << 0.0 << 0.0 << 7.0 << 993.0 << 1;
+    QTest::newRow("corner: right and bottom")
+        << 705.f << 433.f << 670.0 << 395.0 << 10.0 << 10.0 << 673.0 << 401.0 << -10.0 << -10.0 << 980.0 << 2;
+    QTest::newRow("corner: left and top")
+        << 705.f << 433.f << 5.0 << 2.0 << -7.0 << -3.0 << 0.0 << 0.0 << 7.0 << 3.0 << 990.0 << 2;
     // Single precision at 401 cannot tell 401.00001 from 401: no bounce yet.
     QTest::newRow("bottom: past by less than single precision")
         << 705.f << 433.f << 300.0 << 401.00001 << 0.0 << 0.0 << 300.0 << 401.00001 << 0.0 << 0.0 << 1000.0 << 0;
     QTest::newRow("bottom: past by what single precision sees")
         << 705.f << 433.f << 300.0 << 401.0001 << 0.0 << 0.0 << 300.0 << 401.0 << 0.0 << 0.0 << 1000.0 << 1;
     // The right wall compares in double: the same hair does bounce there.
-    QTest::newRow("right: past by a hair") << 705.f << 433.f << 673.00001 << 200.0 << 0.0 << 0.0 << 673.0
-                                           << 200.0 << 0.0 << 0.0 << 1000.0 << 1;
-    QTest::newRow("walls follow the arena size") << 400.f << 300.f << 360.0 << 260.0 << 10.0 << 10.0 << 368.0
-                                                 << 268.0 << -10.0 << -10.0 << 980.0 << 2;
+    QTest::newRow("right: past by a hair")
+        << 705.f << 433.f << 673.00001 << 200.0 << 0.0 << 0.0 << 673.0 << 200.0 << 0.0 << 0.0 << 1000.0 << 1;
+    QTest::newRow("walls follow the arena size")
+        << 400.f << 300.f << 360.0 << 260.0 << 10.0 << 10.0 << 368.0 << 268.0 << -10.0 << -10.0 << 980.0 << 2;
 }
 
 void TestMatch::walls()
@@ -879,7 +878,7 @@ void TestMatch::endDisplay()
     g.tick();
 
     const QStringList expected{
-        QStringLiteral("stretch 1 1"), QStringLiteral("banner 1"),   QStringLiteral("top 1 100"),
+        QStringLiteral("stretch 1 1"), QStringLiteral("banner 1"),     QStringLiteral("top 1 100"),
         QStringLiteral("left 1 100"),  QStringLiteral("height 1 100"), QStringLiteral("width 1 100"),
     };
     QCOMPARE(g.view.calls.mid(0, expected.size()), expected);
@@ -1053,28 +1052,23 @@ void TestMatch::steering_data()
     QTest::newRow("level with the human on x") << 1 << 1 << true << P{300, 200, 0, 0} << P{300, 300} << 0.0 << 1.0;
     // Braking, with no key pressed so only the look-ahead acts.
     QTest::newRow("no key yet: still brakes") << 1 << 1 << false << P{20, 200, -5, 0} << P{400, 300} << -4.0 << 0.0;
-    QTest::newRow("projection exactly on 0") << 1 << 1 << false << P{100, 200, -10, 0} << P{400, 300} << -10.0
-                                             << 0.0;
-    QTest::newRow("projection exactly on W") << 1 << 1 << false << P{105, 200, 60, 0} << P{400, 300} << 60.0
-                                             << 0.0;
+    QTest::newRow("projection exactly on 0") << 1 << 1 << false << P{100, 200, -10, 0} << P{400, 300} << -10.0 << 0.0;
+    QTest::newRow("projection exactly on W") << 1 << 1 << false << P{105, 200, 60, 0} << P{400, 300} << 60.0 << 0.0;
     QTest::newRow("projection past W") << 1 << 1 << false << P{105, 200, 60.5, 0} << P{400, 300} << 59.5 << 0.0;
     QTest::newRow("projection exactly on H") << 1 << 1 << false << P{300, 33, 0, 40} << P{400, 300} << 0.0 << 40.0;
     QTest::newRow("projection past H") << 1 << 1 << false << P{300, 34, 0, 40} << P{400, 300} << 0.0 << 39.0;
     QTest::newRow("projection exactly on 0, vertically")
         << 1 << 1 << false << P{300, 100, 0, -10} << P{400, 300} << 0.0 << -10.0;
-    QTest::newRow("a slow body is turned round") << 1 << 1 << false << P{2, 200, -0.4, 0} << P{400, 300} << 0.6
-                                                 << 0.0;
-    QTest::newRow("look-ahead 30 at level 0") << 1 << 0 << false << P{300, 200, 14, 0} << P{400, 300} << 13.0
-                                              << 0.0;
+    QTest::newRow("a slow body is turned round") << 1 << 1 << false << P{2, 200, -0.4, 0} << P{400, 300} << 0.6 << 0.0;
+    QTest::newRow("look-ahead 30 at level 0") << 1 << 0 << false << P{300, 200, 14, 0} << P{400, 300} << 13.0 << 0.0;
     // Thrust and brake in the same tick, towards a wall the human lies beyond.
-    QTest::newRow("thrust and brake: level 0 slows") << 1 << 0 << true << P{600, 200, 10, 0} << P{650, 200} << 9.5
-                                                     << 0.0;
+    QTest::newRow("thrust and brake: level 0 slows")
+        << 1 << 0 << true << P{600, 200, 10, 0} << P{650, 200} << 9.5 << 0.0;
     QTest::newRow("thrust and brake: level 1 keeps its speed")
         << 1 << 1 << true << P{600, 200, 10, 0} << P{650, 200} << 10.0 << 0.0;
     QTest::newRow("thrust and brake: level 2 still speeds up")
         << 1 << 2 << true << P{600, 200, 10, 0} << P{650, 200} << 10.7 << 0.0;
-    QTest::newRow("two players: never braked") << 2 << 1 << false << P{20, 200, -5, 0} << P{400, 300} << -5.0
-                                               << 0.0;
+    QTest::newRow("two players: never braked") << 2 << 1 << false << P{20, 200, -5, 0} << P{400, 300} << -5.0 << 0.0;
 }
 
 void TestMatch::steering()

@@ -1,8 +1,8 @@
 // The menu bar from the keyboard, in every style: what belongs to the menus
 // stays theirs, and the players get their keys back afterwards.
 #include "application.h"
-#include "main_window.h"
 #include "keymap.h"
+#include "main_window.h"
 #include "main_window_fixture.h"
 #include "picture_box.h"
 
@@ -38,10 +38,7 @@ private:
 
     QMenu *menu(int index) const { return window->menuBar()->actions().at(index)->menu(); }
 
-    static bool bodiesStill(const Match &m)
-    {
-        return m.vx[0] == 0 && m.vy[0] == 0 && m.vx[1] == 0 && m.vy[1] == 0;
-    }
+    static bool bodiesStill(const Match &m) { return m.vx[0] == 0 && m.vy[0] == 0 && m.vx[1] == 0 && m.vy[1] == 0; }
 
     // Holds Right for one tick: does player 2's body speed up?
     bool rightPushesPlayerTwo()
@@ -143,8 +140,8 @@ private slots:
         Match &m = w.match();
         m.x[1] = 300; // room to move without meeting a wall
         type(Qt::Key_Alt);
-        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Right,
-                            Qt::Key_Left}) {
+        for (Qt::Key key :
+             {Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left}) {
             QTest::keyPress(w.windowHandle(), key);
             m.tick();
             QTest::keyRelease(w.windowHandle(), key);

@@ -3,15 +3,15 @@
 // window and the runner take the level dialog alike; the game's options.
 #include "application.h"
 #include "face_slot.h"
-#include "main_window.h"
-#include "splash.h"
 #include "level_dialog.h"
+#include "main_window.h"
 #include "pixel_rounding.h"
 #include "recorder.h"
 #include "replay.h"
 #include "script/commands.h"
 #include "script/script_reader.h"
 #include "script/script_runner.h"
+#include "splash.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,7 +35,6 @@ namespace {
 const QString kSim = QStringLiteral(POYONPA_SIM_PATH);
 const QString kGame = QStringLiteral(POYONPA_PATH);
 const QString kRecording = QStringLiteral(RECORDINGS_DIR "/one_player_match.rec");
-
 
 void sendKey(MainWindow &w, QEvent::Type type, Qt::Key key)
 {
@@ -266,7 +265,8 @@ private slots:
         QVERIFY2(replay.load(in, error), error.c_str());
         replay.attach(w->session(), w->tickClock());
         QTRY_VERIFY_WITH_TIMEOUT(replay.finished(), 120000);
-        QVERIFY2(replay.failure().find("check failed at tick 400: x0 is ") != std::string::npos, replay.failure().c_str());
+        QVERIFY2(replay.failure().find("check failed at tick 400: x0 is ") != std::string::npos,
+                 replay.failure().c_str());
         QCOMPARE(w->tickClock().ticksRun(), 400);
     }
 
@@ -281,10 +281,10 @@ private slots:
         QTest::addColumn<QByteArray>("now");
         QTest::addColumn<int>("tick");
 
-        QTest::newRow("a check mid-file") << 157 << QByteArray("pw1") << QByteArray("209.25106858160626")
-                                          << QByteArray("209.25") << 700;
-        QTest::newRow("the last check only") << 306 << QByteArray("x1") << QByteArray("96.30000000000139")
-                                             << QByteArray("96.3") << 1010;
+        QTest::newRow("a check mid-file")
+            << 157 << QByteArray("pw1") << QByteArray("209.25106858160626") << QByteArray("209.25") << 700;
+        QTest::newRow("the last check only")
+            << 306 << QByteArray("x1") << QByteArray("96.30000000000139") << QByteArray("96.3") << 1010;
     }
 
     void windowReplayFailsAsTheRunner()
@@ -327,7 +327,8 @@ private slots:
     // give the same match: the refusal while a match is played is Match's.
     void windowAndRunnerAgreeOnTheLevel_data()
     {
-        QTest::addColumn<QString>("window"); // menu | ok L | level L (menu, then OK if it opened) | key | an action's name
+        QTest::addColumn<QString>(
+            "window"); // menu | ok L | level L (menu, then OK if it opened) | key | an action's name
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<double>("level"); // what both end with
 
@@ -388,26 +389,26 @@ private slots:
         QTest::addColumn<int>("status");       // -1: keeps running
         QTest::addColumn<QByteArray>("says");
 
-        QTest::newRow("record over a file") << QStringList{"--record", "EXISTING"} << 2
-                                            << QByteArray("exists: give --record-overwrite to replace it");
+        QTest::newRow("record over a file")
+            << QStringList{"--record", "EXISTING"} << 2 << QByteArray("exists: give --record-overwrite to replace it");
         QTest::newRow("replay a missing file") << QStringList{"--replay", "FILE"} << 2 << QByteArray("cannot open");
-        QTest::newRow("replay a newer format") << QStringList{"--replay", "NEWER"} << 2
-                                               << QByteArray("line 1: recording format 9 is newer");
-        QTest::newRow("replay an endless file") << QStringList{"--replay", "/dev/zero"} << 2
-                                                << QByteArray("line 1: line longer than 65536 bytes");
-        QTest::newRow("replay a script with set") << QStringList{"--replay", "SCRIPT"} << 2
-                                                  << QByteArray("line 2: no recording holds this command");
-        QTest::newRow("record and replay") << QStringList{"--record", "FILE", "--replay", "EXISTING"} << 2
-                                           << QByteArray("cannot go together");
+        QTest::newRow("replay a newer format")
+            << QStringList{"--replay", "NEWER"} << 2 << QByteArray("line 1: recording format 9 is newer");
+        QTest::newRow("replay an endless file")
+            << QStringList{"--replay", "/dev/zero"} << 2 << QByteArray("line 1: line longer than 65536 bytes");
+        QTest::newRow("replay a script with set")
+            << QStringList{"--replay", "SCRIPT"} << 2 << QByteArray("line 2: no recording holds this command");
+        QTest::newRow("record and replay")
+            << QStringList{"--record", "FILE", "--replay", "EXISTING"} << 2 << QByteArray("cannot go together");
         QTest::newRow("overwrite alone") << QStringList{"--record-overwrite"} << 2
                                          << QByteArray("--record-overwrite goes with --record");
         QTest::newRow("an argument") << QStringList{"match.rec"} << 2 << QByteArray("unexpected argument");
         QTest::newRow("a full disk") << QStringList{"--record", "/dev/full", "--record-overwrite"} << -1
                                      << QByteArray("poyonpa: recording stopped: cannot write /dev/full");
-        QTest::newRow("a folder that is not there") << QStringList{"--record", "MISSING"} << -1
-                                                    << QByteArray("poyonpa: recording stopped: cannot write ");
-        QTest::newRow("replay to the end") << QStringList{"--replay", "RECORDING"} << -1
-                                           << QByteArray("poyonpa: replay ended after 1010 ticks\n");
+        QTest::newRow("a folder that is not there")
+            << QStringList{"--record", "MISSING"} << -1 << QByteArray("poyonpa: recording stopped: cannot write ");
+        QTest::newRow("replay to the end")
+            << QStringList{"--replay", "RECORDING"} << -1 << QByteArray("poyonpa: replay ended after 1010 ticks\n");
     }
 
     void options()

@@ -3,8 +3,8 @@
 #include "fitted_label.h"
 #include "fixed_size_frame.h"
 #include "fonts.h"
-#include "rules_window.h"
 #include "paint_probe.h"
+#include "rules_window.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -22,15 +22,16 @@ namespace {
 constexpr char16_t kIdeographic = u'\u3000';
 QString blanks(char16_t c, int n) { return QString(n, QChar(c)); }
 
-const QString kControls = QStringLiteral("操作方法") + blanks(kIdeographic, 35) +
-                          QStringLiteral("プレーヤー１（最初左上にいる）・・・・上下左右＝W,S,A,D") + blanks(u' ', 5) +
-                          blanks(kIdeographic, 3) +
-                          QStringLiteral("プレーヤー２（右下）・・・・・・・・・・・・・上下左右＝\u2191\u2193\u2190\u2192") +
-                          blanks(kIdeographic, 5) +
-                          QStringLiteral("となります。W,S,A,Dとはキーボードの文字に対応しています。"
-                                         "矢印はキーボードのカーソルキーをあらわします。") +
-                          blanks(kIdeographic, 11) +
-                          QStringLiteral("（対コンピュータのときはプレーヤー１がコンピュータです）") + blanks(kIdeographic, 8);
+const QString kControls =
+    QStringLiteral("操作方法") + blanks(kIdeographic, 35) +
+    QStringLiteral("プレーヤー１（最初左上にいる）・・・・上下左右＝W,S,A,D") + blanks(u' ', 5) +
+    blanks(kIdeographic, 3) +
+    QStringLiteral("プレーヤー２（右下）・・・・・・・・・・・・・上下左右＝\u2191\u2193\u2190\u2192") +
+    blanks(kIdeographic, 5) +
+    QStringLiteral("となります。W,S,A,Dとはキーボードの文字に対応しています。"
+                   "矢印はキーボードのカーソルキーをあらわします。") +
+    blanks(kIdeographic, 11) + QStringLiteral("（対コンピュータのときはプレーヤー１がコンピュータです）") +
+    blanks(kIdeographic, 8);
 
 // Where the controls' text must break, whatever the font: each run of
 // blanks ends its line, so プレーヤー１, プレーヤー２, となります and
@@ -138,8 +139,8 @@ void TestRulesWindow::labels()
     // corner (past the text's end) the button face.
     QCOMPARE(l->grab().toImage().pixelColor(l->width() - 2, l->height() - 2), face);
     const QColor strongest = strongestInk(l, face);
-    QVERIFY2(near(strongest, ink, 40), qPrintable(QStringLiteral("strongest ink %1, expected %2")
-                                                      .arg(strongest.name(), ink.name())));
+    QVERIFY2(near(strongest, ink, 40),
+             qPrintable(QStringLiteral("strongest ink %1, expected %2").arg(strongest.name(), ink.name())));
 
     if (ownFont) {
         const QFont font = l->font();
@@ -219,8 +220,8 @@ void TestRulesWindow::lineStarts_data()
         {"Latin font 20px", sized(QStringLiteral("DejaVu Sans"), 20)},
         {"fallback font 11px", sized(QStringLiteral("Droid Sans Fallback"), 11)},
     };
-    const QList<QPair<const char *, int>> labels{{"Label1", -1},   {"Label2(0)", 0}, {"Label2(1)", 1},
-                                                 {"Label2(2)", 2}, {"Label2(3)", 3}};
+    const QList<QPair<const char *, int>> labels{
+        {"Label1", -1}, {"Label2(0)", 0}, {"Label2(1)", 1}, {"Label2(2)", 2}, {"Label2(3)", 3}};
     for (const auto &[fontName, font] : fonts)
         for (const auto &[labelName, index] : labels)
             QTest::addRow("%s, %s", labelName, fontName) << index << font;
@@ -252,15 +253,14 @@ void TestRulesWindow::lineStarts()
         startList.append(QString::number(start));
     for (int offset : forcedStarts(index))
         QVERIFY2(starts.contains(offset), qPrintable(QStringLiteral("no line starts at %1 (\"%2\"); starts: %3")
-                                                          .arg(offset)
-                                                          .arg(text.mid(offset, 6), startList.join(u' '))));
+                                                         .arg(offset)
+                                                         .arg(text.mid(offset, 6), startList.join(u' '))));
 
     // Whole inside the label: no line wider, the last line's bottom not lower.
     for (const FittedLabel::Line &line : lines)
-        QVERIFY2(line.width <= l->width(), qPrintable(QStringLiteral("line at %1 is %2 px wide in %3")
-                                                          .arg(line.start)
-                                                          .arg(line.width)
-                                                          .arg(l->width())));
+        QVERIFY2(line.width <= l->width(),
+                 qPrintable(
+                     QStringLiteral("line at %1 is %2 px wide in %3").arg(line.start).arg(line.width).arg(l->width())));
     QVERIFY2(l->textBottom() <= l->height(),
              qPrintable(QStringLiteral("bottom %1 in a label %2 high").arg(l->textBottom()).arg(l->height())));
     QVERIFY(QFontInfo(l->fittedFont()).pixelSize() <= QFontInfo(l->font()).pixelSize());

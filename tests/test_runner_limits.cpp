@@ -162,9 +162,8 @@ void TestRunnerLimits::devZeroStopsAtOnce()
         if (clock.elapsed() > 20000 || peakKb > 512 * 1024) {
             p.kill();
             p.waitForFinished();
-            QFAIL(qPrintable(QStringLiteral("still reading after %1 ms, %2 kB resident")
-                                 .arg(clock.elapsed())
-                                 .arg(peakKb)));
+            QFAIL(qPrintable(
+                QStringLiteral("still reading after %1 ms, %2 kB resident").arg(clock.elapsed()).arg(peakKb)));
         }
     }
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
@@ -187,7 +186,10 @@ void TestRunnerLimits::badLineEcho_data()
     QTest::newRow("ten thousand") << QByteArray(10000, 'a') << QByteArray(80, 'a') + "...";
     QTest::newRow("escape sequence and bell")
         << QByteArray("jump \x1B[31mred\x07") << QByteArray("jump \\x1B[31mred\\x07");
-    QTest::newRow("NUL, DEL, CR inside") << QByteArray("a\0b\x7F" "c\rd", 7) << QByteArray("a\\x00b\\x7Fc\\x0Dd");
+    QTest::newRow("NUL, DEL, CR inside") << QByteArray("a\0b\x7F"
+                                                       "c\rd",
+                                                       7)
+                                         << QByteArray("a\\x00b\\x7Fc\\x0Dd");
     QTest::newRow("backslash stays readable") << QByteArray("jump \\x41") << QByteArray("jump \\\\x41");
     QTest::newRow("UTF-8 shown") << "jump " + jp << "jump " + jp;
     QTest::newRow("UTF-8 counted by character") << jp.repeated(81) << jp.repeated(80) + "...";
@@ -195,9 +197,12 @@ void TestRunnerLimits::badLineEcho_data()
     QTest::newRow("cut UTF-8") << QByteArray("jump \xE3\x81") << QByteArray("jump \\xE3\\x81");
     QTest::newRow("overlong slash") << QByteArray("jump \xC0\xAF") << QByteArray("jump \\xC0\\xAF");
     QTest::newRow("surrogate") << QByteArray("jump \xED\xA0\x80") << QByteArray("jump \\xED\\xA0\\x80");
-    QTest::newRow("C1 control") << QByteArray("jump \xC2\x9B" "2J") << QByteArray("jump \\xC2\\x9B2J");
-    QTest::newRow("right-to-left override")
-        << QByteArray("jump \xE2\x80\xAE" "cba") << QByteArray("jump \\xE2\\x80\\xAEcba");
+    QTest::newRow("C1 control") << QByteArray("jump \xC2\x9B"
+                                              "2J")
+                                << QByteArray("jump \\xC2\\x9B2J");
+    QTest::newRow("right-to-left override") << QByteArray("jump \xE2\x80\xAE"
+                                                          "cba")
+                                            << QByteArray("jump \\xE2\\x80\\xAEcba");
     QTest::newRow("byte-order mark") << QByteArray("jump \xEF\xBB\xBF") << QByteArray("jump \\xEF\\xBB\\xBF");
     QTest::newRow("escapes count as one character")
         << QByteArray(100, '\x1B') << QByteArray("\\x1B").repeated(80) + "...";
@@ -215,7 +220,8 @@ void TestRunnerLimits::badLineEcho()
     const QByteArray junk = line.startsWith("jump") ? line : "jump " + line;
     const Result r = run("tick\n" + junk + "\ntick\n");
     QCOMPARE(r.status, 2);
-    QCOMPARE(r.err, kComplaint + "2: unknown command: " + QByteArray::fromStdString(echoLine(junk.toStdString())) + "\n");
+    QCOMPARE(r.err,
+             kComplaint + "2: unknown command: " + QByteArray::fromStdString(echoLine(junk.toStdString())) + "\n");
     QCOMPARE(lineCount(r.out), 2);
 }
 

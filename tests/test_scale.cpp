@@ -2,11 +2,11 @@
 // get is whole where the screen's is fractional, and every picture is drawn
 // pixel for pixel (each pixel repeated, none blended). CTest runs this
 // under several scales; POYONPA_EXPECTED_SCALE is the one it must see.
+#include "about_box.h"
 #include "application.h"
 #include "face_slot.h"
 #include "main_window.h"
 #include "main_window_fixture.h"
-#include "about_box.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -42,7 +42,10 @@ QString blendedPixels(QWidget *widget, const QRect &inner, const QImage &picture
                 ++blended;
     if (blended == 0)
         return {};
-    return QStringLiteral("%1 of %2 pixels blended at scale %3").arg(blended).arg(area.width() * area.height()).arg(scale);
+    return QStringLiteral("%1 of %2 pixels blended at scale %3")
+        .arg(blended)
+        .arg(area.width() * area.height())
+        .arg(scale);
 }
 
 } // namespace

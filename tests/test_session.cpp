@@ -81,10 +81,26 @@ private slots:
     void everyFieldCounts_data()
     {
         QTest::addColumn<int>("field");
-        const char *names[] = {"players", "computerLookAhead", "computerThrustCut", "computerLevel", "secretFaces",
-                               "x[2]",    "y[0]",              "oldx[1]",           "oldy[1]",       "vx[0]",
-                               "vy[2]",   "loopIndex",         "keyHeld[0]",        "keyHeld[500]",  "power[1]",
-                               "fullPower", "keyThrust[2]",    "gameOver",          "playing",       "winner"};
+        const char *names[] = {"players",
+                               "computerLookAhead",
+                               "computerThrustCut",
+                               "computerLevel",
+                               "secretFaces",
+                               "x[2]",
+                               "y[0]",
+                               "oldx[1]",
+                               "oldy[1]",
+                               "vx[0]",
+                               "vy[2]",
+                               "loopIndex",
+                               "keyHeld[0]",
+                               "keyHeld[500]",
+                               "power[1]",
+                               "fullPower",
+                               "keyThrust[2]",
+                               "gameOver",
+                               "playing",
+                               "winner"};
         for (int f = 0; f < int(std::size(names)); ++f)
             QTest::newRow(names[f]) << f;
     }
@@ -92,16 +108,26 @@ private slots:
     {
         QFETCH(int, field);
         const std::vector<std::function<void(MatchState &)>> changes = {
-            [](MatchState &s) { s.players = 1; },        [](MatchState &s) { s.computerLookAhead = 0.5; },
-            [](MatchState &s) { s.computerThrustCut = 1; }, [](MatchState &s) { s.computerLevel = 2; },
-            [](MatchState &s) { s.secretFaces = 1; },    [](MatchState &s) { s.x[2] = 1; },
-            [](MatchState &s) { s.y[0] = -1; },          [](MatchState &s) { s.oldx[1] = 1e-300; },
-            [](MatchState &s) { s.oldy[1] = 3; },        [](MatchState &s) { s.vx[0] = 4; },
-            [](MatchState &s) { s.vy[2] = 5; },          [](MatchState &s) { s.loopIndex = 2; },
-            [](MatchState &s) { s.keyHeld[0] = 1; },     [](MatchState &s) { s.keyHeld[kKeyCodeMax] = 1; },
-            [](MatchState &s) { s.power[1] = 1000; },    [](MatchState &s) { s.fullPower = 1000; },
-            [](MatchState &s) { s.keyThrust[2] = 1.7; }, [](MatchState &s) { s.gameOver = 1; },
-            [](MatchState &s) { s.playing = 1; },        [](MatchState &s) { s.winner = 1; },
+            [](MatchState &s) { s.players = 1; },
+            [](MatchState &s) { s.computerLookAhead = 0.5; },
+            [](MatchState &s) { s.computerThrustCut = 1; },
+            [](MatchState &s) { s.computerLevel = 2; },
+            [](MatchState &s) { s.secretFaces = 1; },
+            [](MatchState &s) { s.x[2] = 1; },
+            [](MatchState &s) { s.y[0] = -1; },
+            [](MatchState &s) { s.oldx[1] = 1e-300; },
+            [](MatchState &s) { s.oldy[1] = 3; },
+            [](MatchState &s) { s.vx[0] = 4; },
+            [](MatchState &s) { s.vy[2] = 5; },
+            [](MatchState &s) { s.loopIndex = 2; },
+            [](MatchState &s) { s.keyHeld[0] = 1; },
+            [](MatchState &s) { s.keyHeld[kKeyCodeMax] = 1; },
+            [](MatchState &s) { s.power[1] = 1000; },
+            [](MatchState &s) { s.fullPower = 1000; },
+            [](MatchState &s) { s.keyThrust[2] = 1.7; },
+            [](MatchState &s) { s.gameOver = 1; },
+            [](MatchState &s) { s.playing = 1; },
+            [](MatchState &s) { s.winner = 1; },
         };
         QCOMPARE(int(changes.size()), 20);
         const MatchState base;

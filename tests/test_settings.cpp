@@ -1,10 +1,10 @@
 // The settings file: what the game reads from it, what it makes of broken
 // values, and that without one the game writes nothing.
 #include "application.h"
-#include "main_window.h"
-#include "splash.h"
 #include "gamepads.h"
+#include "main_window.h"
 #include "settings.h"
+#include "splash.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -79,27 +79,32 @@ private slots:
         QTest::addColumn<QString>("problem"); // empty: none expected
 
         QTest::newRow("empty file") << QByteArray() << Controls{} << QString();
-        QTest::newRow("own keys") << QByteArray("[player1]\nup=I\ndown=K\nleft=J\nright=L\n")
-                                  << with([](Controls &c) { c.keys[0] = {73, 75, 74, 76}; }) << QString();
-        QTest::newRow("names in any case") << QByteArray("[player2]\nup=num+8\nleft=space\n")
-                                           << with([](Controls &c) { c.keys[1][Up] = 104, c.keys[1][Left] = 32; })
-                                           << QString();
+        QTest::newRow("own keys") << QByteArray("[player1]\nup=I\ndown=K\nleft=J\nright=L\n") << with([](Controls &c) {
+            c.keys[0] = {73, 75, 74, 76};
+        }) << QString();
+        QTest::newRow("names in any case")
+            << QByteArray("[player2]\nup=num+8\nleft=space\n")
+            << with([](Controls &c) { c.keys[1][Up] = 104, c.keys[1][Left] = 32; }) << QString();
         QTest::newRow("the comma key") << QByteArray("[player2]\ndown=\",\"\n")
                                        << with([](Controls &c) { c.keys[1][Down] = 188; }) << QString();
-        QTest::newRow("pads") << QByteArray("[player1]\npad=first\n[player2]\npad=none\n")
-                              << with([](Controls &c) { c.pad = {0, kNoPad}; }) << QString();
-        QTest::newRow("no pad for either") << QByteArray("[player1]\npad=none\n[player2]\npad=none\n")
-                                           << with([](Controls &c) { c.pad = {kNoPad, kNoPad}; }) << QString();
+        QTest::newRow("pads") << QByteArray("[player1]\npad=first\n[player2]\npad=none\n") << with([](Controls &c) {
+            c.pad = {0, kNoPad};
+        }) << QString();
+        QTest::newRow("no pad for either")
+            << QByteArray("[player1]\npad=none\n[player2]\npad=none\n") << with([](Controls &c) {
+                   c.pad = {kNoPad, kNoPad};
+               })
+            << QString();
         QTest::newRow("zoom 3") << QByteArray("[window]\nzoom=3\n") << with([](Controls &c) { c.zoom = 3; })
                                 << QString();
 
-        QTest::newRow("zoom out of range") << QByteArray("[window]\nzoom=4\n") << Controls{}
-                                           << "window/zoom=4 is not 1, 2 or 3; using 1";
+        QTest::newRow("zoom out of range")
+            << QByteArray("[window]\nzoom=4\n") << Controls{} << "window/zoom=4 is not 1, 2 or 3; using 1";
         QTest::newRow("zoom not whole") << QByteArray("[window]\nzoom=1.5\n") << Controls{}
                                         << "window/zoom=1.5 is not 1, 2 or 3; using 1";
-        QTest::newRow("not a key, the rest kept") << QByteArray("[player2]\nleft=Lefty\nright=L\n")
-                                                  << with([](Controls &c) { c.keys[1][Right] = 76; })
-                                                  << "player2/left=Lefty is not a key; using Left";
+        QTest::newRow("not a key, the rest kept")
+            << QByteArray("[player2]\nleft=Lefty\nright=L\n") << with([](Controls &c) { c.keys[1][Right] = 76; })
+            << "player2/left=Lefty is not a key; using Left";
         QTest::newRow("a menu key") << QByteArray("[player1]\nup=Alt\n") << Controls{}
                                     << "player1/up=Alt is kept for the menus; using W";
         QTest::newRow("a key twice") << QByteArray("[player1]\nup=Up\n[window]\nzoom=2\n")
@@ -207,7 +212,8 @@ private slots:
             const Controls controls = loadControls();
             QCOMPARE(controls, Controls{});
             const std::unique_ptr<MainWindow> window = startWindows();
-            Gamepads pads(window->session(), [&window] { return window->takesPlayerInput(); }, controls.pad);
+            Gamepads pads(
+                window->session(), [&window] { return window->takesPlayerInput(); }, controls.pad);
             QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 30000); // after the splash
             QTest::keyClick(window->client(), Qt::Key_Left);
             QTest::qWait(100);
@@ -253,14 +259,16 @@ private slots:
         game.start(QStringLiteral(POYONPA_PATH), {});
         QVERIFY(game.waitForFinished(30000));
         const QString errors = QString::fromLocal8Bit(game.readAllStandardError());
-        const QStringList ours = errors.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^poyonpa: ")));
+        const QStringList ours =
+            errors.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^poyonpa: ")));
         if (expected.isEmpty()) {
             QVERIFY2(ours.isEmpty(), qPrintable(errors));
         } else {
             QVERIFY2(errors.startsWith(expected.arg(path)), qPrintable(errors));
             QCOMPARE(ours.size(), 1);
         }
-        const QStringList before = text.isEmpty() ? QStringList() : QStringList{config.filePath(QStringLiteral("poyonpa")), path};
+        const QStringList before =
+            text.isEmpty() ? QStringList() : QStringList{config.filePath(QStringLiteral("poyonpa")), path};
         QCOMPARE(filesIn(config.path()), before);
         if (!text.isEmpty()) {
             QFile file(path);

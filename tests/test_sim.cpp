@@ -13,7 +13,6 @@ const QString kSim = QStringLiteral(POYONPA_SIM_PATH);
 const QDir kGolden(QStringLiteral(GOLDEN_DIR));
 const QDir kRecordings(QStringLiteral(RECORDINGS_DIR));
 
-
 // Empty when the two traces agree; otherwise where and how they part.
 QString traceDifference(const QByteArray &actual, const QByteArray &expected)
 {
@@ -117,7 +116,8 @@ void TestSim::quietPrintsOnlyTheLastLine()
     const QList<QByteArray> full = linesOf(readFile(kGolden.filePath(QStringLiteral("two_player_match.trace"))));
     QVERIFY(full.size() > 1);
 
-    const SimRun r = runSim(kSim, {QStringLiteral("--quiet"), kGolden.filePath(QStringLiteral("two_player_match.sim"))});
+    const SimRun r =
+        runSim(kSim, {QStringLiteral("--quiet"), kGolden.filePath(QStringLiteral("two_player_match.sim"))});
     QCOMPARE(r.status, 0);
     QCOMPARE(linesOf(r.out), QList<QByteArray>{full.last()});
 
@@ -156,8 +156,8 @@ void TestSim::goodLine_data()
     QTest::addColumn<QByteArray>("value");
 
     // A body at rest pushed back off the right wall: its velocity is -0.
-    QTest::newRow("wall bounce at rest prints 0") << QByteArray("set x 0 700\ntick\n") << QByteArray("vx0")
-                                                  << QByteArray("0");
+    QTest::newRow("wall bounce at rest prints 0")
+        << QByteArray("set x 0 700\ntick\n") << QByteArray("vx0") << QByteArray("0");
     QTest::newRow("key code 500") << QByteArray("down 500\ntick\nup 500\n") << QByteArray("pl") << QByteArray("1");
     QTest::newRow("key code 0") << QByteArray("down 0\ntick\n") << QByteArray("pl") << QByteArray("1");
 }
@@ -267,9 +267,8 @@ void TestSim::check_data()
     QTest::newRow("a whole trace line") << "check " + start + "\n" << 0 << QByteArray();
     QTest::newRow("some fields") << QByteArray("down 39\ntick 2\ncheck tick=2 vx1=3.4 pl=1\n") << 0 << QByteArray();
     QTest::newRow("a comment after it") << QByteArray("check tick=0 go=0 # start\n") << 0 << QByteArray();
-    QTest::newRow("a body's speed")
-        << QByteArray("down 39\ntick 2\ncheck tick=2 vx1=3.5\n") << 3
-        << QByteArray("line 3: check failed at tick 2: vx1 is 3.4, the check says 3.5");
+    QTest::newRow("a body's speed") << QByteArray("down 39\ntick 2\ncheck tick=2 vx1=3.5\n") << 3
+                                    << QByteArray("line 3: check failed at tick 2: vx1 is 3.4, the check says 3.5");
     QTest::newRow("the first of two differing fields")
         << QByteArray("tick 2\ncheck tick=2 pw0=999 pw1=999\n") << 3
         << QByteArray("check failed at tick 2: pw0 is 1000, the check says 999");
@@ -352,7 +351,8 @@ void TestSim::damagedRecordingIsRefused_data()
 
     enum { NewerFormat, NoFormat, CutMidLine, LastLineUnended, OtherProgram, LongLine, TooManyTicks };
     QTest::newRow("a newer format") << int(NewerFormat) << QByteArray("line 1: recording format 2 is newer than");
-    QTest::newRow("a header without its format") << int(NoFormat) << QByteArray("line 1: a recording's first line names its format");
+    QTest::newRow("a header without its format")
+        << int(NoFormat) << QByteArray("line 1: a recording's first line names its format");
     QTest::newRow("cut within a line") << int(CutMidLine) << QByteArray("cut short");
     QTest::newRow("last line end missing") << int(LastLineUnended) << QByteArray("cut short");
     QTest::newRow("a picture, not a recording") << int(OtherProgram) << QByteArray("line 1: unknown command: \\x89PNG");

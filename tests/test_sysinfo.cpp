@@ -167,8 +167,8 @@ void TestSysInfo::desktop_messageBox()
             if (!box || !box->isVisible())
                 continue;
             poll.stop();
-            seen = {true,         box->windowTitle(),      box->windowHandle()->title(), box->text(),
-                    box->icon(),  box->standardButtons(), box->buttons().size(),       box->isModal()};
+            seen = {true,        box->windowTitle(),     box->windowHandle()->title(), box->text(),
+                    box->icon(), box->standardButtons(), box->buttons().size(),        box->isModal()};
             box->button(QMessageBox::Ok)->click();
             return;
         }

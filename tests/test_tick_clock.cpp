@@ -34,9 +34,9 @@ private slots:
     // than a period late, takes up the rhythm again from that event.
     void cadence_data()
     {
-        QTest::addColumn<int>("jitter");   // a pattern, see below
-        QTest::addColumn<int>("stallMs");  // one event this much late, 0: none
-        QTest::addColumn<int>("catchUp");  // ticks the late event runs
+        QTest::addColumn<int>("jitter");  // a pattern, see below
+        QTest::addColumn<int>("stallMs"); // one event this much late, 0: none
+        QTest::addColumn<int>("catchUp"); // ticks the late event runs
 
         enum { OnTime, Alternating, Early, Late, Scattered };
         QTest::newRow("on time") << int(OnTime) << 0 << 1;
@@ -72,9 +72,7 @@ private slots:
             case 1: return k % 2 ? 4 * ms : -4 * ms;
             case 2: return -4 * ms;
             case 3: return 4 * ms;
-            case 4:
-                seed = seed * 1103515245u + 12345u;
-                return qint64((seed >> 16) % 8001) * 1000 - 4 * ms;
+            case 4: seed = seed * 1103515245u + 12345u; return qint64((seed >> 16) % 8001) * 1000 - 4 * ms;
             default: return 0;
             }
         };

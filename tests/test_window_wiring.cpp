@@ -1,16 +1,16 @@
 // How the windows are wired together: where keys go, what reaches the
 // screen, where windows open, how the program ends and starts.
+#include "about_box.h"
 #include "application.h"
 #include "face_slot.h"
-#include "main_window.h"
-#include "rules_window.h"
-#include "splash.h"
-#include "level_dialog.h"
 #include "keymap.h"
+#include "level_dialog.h"
+#include "main_window.h"
 #include "main_window_fixture.h"
 #include "paint_probe.h"
 #include "picture_box.h"
-#include "about_box.h"
+#include "rules_window.h"
+#include "splash.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -88,9 +88,9 @@ private slots:
         QFETCH(int, key);
         MainWindow &w = loaded();
         w.action(side.toLatin1().constData())->trigger();
-        QWidget *opened = side == "level" ? static_cast<QWidget *>(w.levelDialog())
+        QWidget *opened = side == "level"   ? static_cast<QWidget *>(w.levelDialog())
                           : side == "rules" ? static_cast<QWidget *>(w.rulesWindow())
-                                           : static_cast<QWidget *>(w.aboutBox());
+                                            : static_cast<QWidget *>(w.aboutBox());
         QVERIFY(opened && opened->isVisible());
         QApplication::setActiveWindow(opened);
         QVERIFY(QTest::qWaitForWindowActive(opened));

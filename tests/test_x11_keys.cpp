@@ -3,8 +3,8 @@
 // until it is, and every tick meanwhile finds it held. tests/with_xvfb.sh
 // gives it a server of its own; xdotool holds the key.
 #include "application.h"
-#include "main_window.h"
 #include "keymap.h"
+#include "main_window.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -4,6 +4,7 @@
 // The Windows stage asks it, since a window manager's frame around a Wine
 // window moves what the X server shows.
 #include <windows.h>
+// After windows.h, which it builds on.
 #include <shellapi.h>
 
 #include <cstdio>

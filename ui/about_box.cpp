@@ -1,8 +1,8 @@
 #include "about_box.h"
 
+#include "fitted_label.h"
 #include "game_info.h"
 #include "game_texts.h"
-#include "fitted_label.h"
 #include "sysinfo.h"
 #include "window_flags.h"
 
@@ -82,11 +82,11 @@ AboutBox::AboutBox(Launcher launcher, QWidget *parent)
 
     title_ = new FittedLabel(this, "lblTitle", QRect(72, 24, 155, 16), QStringLiteral("ぽよんぱ for Windows95,98"));
     title_->setTextColor(Qt::black);
-    version_ = new FittedLabel(this, "lblVersion", QRect(70, 52, 123, 15), QStringLiteral("ﾊﾞｰｼﾞｮﾝ\u3000") + QLatin1String(kGameVersion));
+    version_ = new FittedLabel(this, "lblVersion", QRect(70, 52, 123, 15),
+                               QStringLiteral("ﾊﾞｰｼﾞｮﾝ\u3000") + QLatin1String(kGameVersion));
     const QString creditFirstLine = QStringLiteral("このゲームはフリーソフトです。");
-    description_ = new FittedLabel(this, "lblDescription", QRect(70, 75, 203, 30),
-                                creditFirstLine + creditLine(),
-                                {int(creditFirstLine.size())});
+    description_ = new FittedLabel(this, "lblDescription", QRect(70, 75, 203, 30), creditFirstLine + creditLine(),
+                                   {int(creditFirstLine.size())});
     description_->setTextColor(Qt::black);
 
     okButton_ = makeButton(this, "cmdOK", QRect(264, 136, 87, 23), QStringLiteral("OK"));

@@ -5,13 +5,13 @@
 #include "controls_window.h"
 #include "fonts.h"
 #include "game_info.h"
-#include "main_window.h"
-#include "splash.h"
-#include "recorder.h"
-#include "replay.h"
 #include "gamepads.h"
 #include "keymap.h"
+#include "main_window.h"
+#include "recorder.h"
+#include "replay.h"
 #include "settings.h"
+#include "splash.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -119,8 +119,8 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
     const QCommandLineOption replay(QStringLiteral("replay"),
                                     QStringLiteral("Play the recording <file> back; the players' keys do nothing."),
                                     QStringLiteral("file"));
-    const QCommandLineOption controls(QStringLiteral("controls"),
-                                      QStringLiteral("Open the controls window (keys, pads, zoom) instead of the game."));
+    const QCommandLineOption controls(
+        QStringLiteral("controls"), QStringLiteral("Open the controls window (keys, pads, zoom) instead of the game."));
     parser.addOptions({helpOption, record, overwrite, replay, controls});
     help = parser.helpText();
     if (!parser.parse(arguments)) {
@@ -213,7 +213,8 @@ int runGame(int argc, char **argv)
     }
     const std::unique_ptr<MainWindow> window = startWindows();
     setPlayerKeys(controls.keys);
-    Gamepads pads(window->session(), [&window] { return window->takesPlayerInput(); }, controls.pad);
+    Gamepads pads(
+        window->session(), [&window] { return window->takesPlayerInput(); }, controls.pad);
     if (recorder)
         recorder->attach(window->session());
     if (replay) {

@@ -165,7 +165,8 @@ void ControlsWindow::keyPressed(int key)
     }
     controls_.keys[std::size_t(body)][std::size_t(direction)] = key;
     askingBody_ = askingDirection_ = -1;
-    message_->setText(QStringLiteral("%1 is now %2's %3 key.").arg(keyName(key), playerName(body), directionName(direction)));
+    message_->setText(
+        QStringLiteral("%1 is now %2's %3 key.").arg(keyName(key), playerName(body), directionName(direction)));
     showControls(controls_);
 }
 

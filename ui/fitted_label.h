@@ -17,9 +17,9 @@ class FittedLabel : public QWidget {
     Q_OBJECT
 public:
     struct Line {
-        int start = 0;    // offset of the line's first character in text()
-        int length = 0;   // characters, trailing blanks included
-        qreal width = 0;  // ink width, trailing blanks not counted
+        int start = 0;   // offset of the line's first character in text()
+        int length = 0;  // characters, trailing blanks included
+        qreal width = 0; // ink width, trailing blanks not counted
     };
 
     explicit FittedLabel(QWidget *parent = nullptr);
@@ -38,7 +38,7 @@ public:
     // The layout as painted at the current size and font.
     QList<Line> lines() const;
     QList<int> lineStarts() const;
-    int textBottom() const;  // pixels from the top to the last line's bottom
+    int textBottom() const; // pixels from the top to the last line's bottom
     QFont fittedFont() const;
 
     QSize sizeHint() const override { return size(); }

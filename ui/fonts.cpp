@@ -18,11 +18,16 @@ QString pickJapaneseFamily()
     // Metric-compatible first, then any gothic, then whatever speaks Japanese.
     // Windows lists a font by its Japanese name under a Japanese locale and by
     // its English one elsewhere, so both are asked for.
-    const QStringList preferred{msPGothicName(),           QStringLiteral("MS PGothic"),
-                                QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
-                                QStringLiteral("IPAexGothic"), QStringLiteral("IPAexゴシック"),
-                                QStringLiteral("IPAGothic"),  QStringLiteral("IPAゴシック"),
-                                QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
+    const QStringList preferred{msPGothicName(),
+                                QStringLiteral("MS PGothic"),
+                                QStringLiteral("IPAPGothic"),
+                                QStringLiteral("IPA Pゴシック"),
+                                QStringLiteral("IPAexGothic"),
+                                QStringLiteral("IPAexゴシック"),
+                                QStringLiteral("IPAGothic"),
+                                QStringLiteral("IPAゴシック"),
+                                QStringLiteral("Noto Sans CJK JP"),
+                                QStringLiteral("VL PGothic"),
                                 QStringLiteral("Takao PGothic")};
     for (const QString &name : preferred)
         if (families.contains(name))
@@ -54,9 +59,8 @@ QFont msPGothic(qreal points, bool bold, bool italic)
     // Naming the stand-in too keeps kanji in Japanese shapes even where the
     // substitution table is not consulted.
     QFont font;
-    font.setFamilies(g_family.isEmpty() || g_family == msPGothicName()
-                         ? QStringList{msPGothicName()}
-                         : QStringList{msPGothicName(), g_family});
+    font.setFamilies(g_family.isEmpty() || g_family == msPGothicName() ? QStringList{msPGothicName()}
+                                                                       : QStringList{msPGothicName(), g_family});
     font.setPixelSize(pixelsForPoints(points));
     font.setBold(bold);
     font.setItalic(italic);

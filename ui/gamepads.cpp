@@ -171,8 +171,7 @@ struct Gamepads::Sdl {};
 
 Gamepads::Gamepads(Session &session, InputCounts inputCounts, std::array<int, 2> padForBody, QObject *parent)
     : QObject(parent), session_(session), inputCounts_(std::move(inputCounts)), padForBody_(padForBody)
-{
-}
+{}
 
 Gamepads::~Gamepads() = default;
 bool Gamepads::running() const { return false; }

@@ -18,36 +18,48 @@ struct KeyPair {
 // Keys whose code does not follow from their character. Shifted symbols map
 // to the key that types them on a US layout, so that e.g. "!" is the 1 key.
 constexpr KeyPair kKeys[] = {
-    {Qt::Key_Backspace, 8},     {Qt::Key_Tab, 9},          {Qt::Key_Backtab, 9},
-    {Qt::Key_Clear, 12},        {Qt::Key_Return, 13},      {Qt::Key_Enter, 13},
-    {Qt::Key_Shift, 16},        {Qt::Key_Control, 17},     {Qt::Key_Alt, 18},
-    {Qt::Key_AltGr, 18},        {Qt::Key_Pause, 19},       {Qt::Key_CapsLock, 20},
-    {Qt::Key_Kana_Shift, 21},   {Qt::Key_Hiragana_Katakana, 21},
-    {Qt::Key_Kanji, 25},        {Qt::Key_Zenkaku_Hankaku, 25},
-    {Qt::Key_Escape, 27},       {Qt::Key_Henkan, 28},      {Qt::Key_Muhenkan, 29},
-    {Qt::Key_Space, 32},        {Qt::Key_PageUp, 33},      {Qt::Key_PageDown, 34},
-    {Qt::Key_End, 35},          {Qt::Key_Home, 36},        {Qt::Key_Left, 37},
-    {Qt::Key_Up, 38},           {Qt::Key_Right, 39},       {Qt::Key_Down, 40},
-    {Qt::Key_Select, 41},       {Qt::Key_Print, 44},       {Qt::Key_Insert, 45},
-    {Qt::Key_Delete, 46},       {Qt::Key_Help, 47},        {Qt::Key_Meta, 91},
-    {Qt::Key_Super_L, 91},      {Qt::Key_Super_R, 92},     {Qt::Key_Menu, 93},
-    {Qt::Key_Sleep, 95},        {Qt::Key_NumLock, 144},    {Qt::Key_ScrollLock, 145},
-    {Qt::Key_Semicolon, 186},   {Qt::Key_Colon, 186},      {Qt::Key_Equal, 187},
-    {Qt::Key_Plus, 187},        {Qt::Key_Comma, 188},      {Qt::Key_Less, 188},
-    {Qt::Key_Minus, 189},       {Qt::Key_Underscore, 189}, {Qt::Key_Period, 190},
-    {Qt::Key_Greater, 190},     {Qt::Key_Slash, 191},      {Qt::Key_Question, 191},
-    {Qt::Key_QuoteLeft, 192},   {Qt::Key_AsciiTilde, 192}, {Qt::Key_BracketLeft, 219},
-    {Qt::Key_BraceLeft, 219},   {Qt::Key_Backslash, 220},  {Qt::Key_Bar, 220},
-    {Qt::Key_BracketRight, 221}, {Qt::Key_BraceRight, 221}, {Qt::Key_Apostrophe, 222},
-    {Qt::Key_QuoteDbl, 222},    {Qt::Key_Exclam, 49},      {Qt::Key_At, 50},
-    {Qt::Key_NumberSign, 51},   {Qt::Key_Dollar, 52},      {Qt::Key_Percent, 53},
-    {Qt::Key_AsciiCircum, 54},  {Qt::Key_Ampersand, 55},   {Qt::Key_Asterisk, 56},
-    {Qt::Key_ParenLeft, 57},    {Qt::Key_ParenRight, 48}, {Qt::Key_yen, 220},
+    {Qt::Key_Backspace, 8},      {Qt::Key_Tab, 9},
+    {Qt::Key_Backtab, 9},        {Qt::Key_Clear, 12},
+    {Qt::Key_Return, 13},        {Qt::Key_Enter, 13},
+    {Qt::Key_Shift, 16},         {Qt::Key_Control, 17},
+    {Qt::Key_Alt, 18},           {Qt::Key_AltGr, 18},
+    {Qt::Key_Pause, 19},         {Qt::Key_CapsLock, 20},
+    {Qt::Key_Kana_Shift, 21},    {Qt::Key_Hiragana_Katakana, 21},
+    {Qt::Key_Kanji, 25},         {Qt::Key_Zenkaku_Hankaku, 25},
+    {Qt::Key_Escape, 27},        {Qt::Key_Henkan, 28},
+    {Qt::Key_Muhenkan, 29},      {Qt::Key_Space, 32},
+    {Qt::Key_PageUp, 33},        {Qt::Key_PageDown, 34},
+    {Qt::Key_End, 35},           {Qt::Key_Home, 36},
+    {Qt::Key_Left, 37},          {Qt::Key_Up, 38},
+    {Qt::Key_Right, 39},         {Qt::Key_Down, 40},
+    {Qt::Key_Select, 41},        {Qt::Key_Print, 44},
+    {Qt::Key_Insert, 45},        {Qt::Key_Delete, 46},
+    {Qt::Key_Help, 47},          {Qt::Key_Meta, 91},
+    {Qt::Key_Super_L, 91},       {Qt::Key_Super_R, 92},
+    {Qt::Key_Menu, 93},          {Qt::Key_Sleep, 95},
+    {Qt::Key_NumLock, 144},      {Qt::Key_ScrollLock, 145},
+    {Qt::Key_Semicolon, 186},    {Qt::Key_Colon, 186},
+    {Qt::Key_Equal, 187},        {Qt::Key_Plus, 187},
+    {Qt::Key_Comma, 188},        {Qt::Key_Less, 188},
+    {Qt::Key_Minus, 189},        {Qt::Key_Underscore, 189},
+    {Qt::Key_Period, 190},       {Qt::Key_Greater, 190},
+    {Qt::Key_Slash, 191},        {Qt::Key_Question, 191},
+    {Qt::Key_QuoteLeft, 192},    {Qt::Key_AsciiTilde, 192},
+    {Qt::Key_BracketLeft, 219},  {Qt::Key_BraceLeft, 219},
+    {Qt::Key_Backslash, 220},    {Qt::Key_Bar, 220},
+    {Qt::Key_BracketRight, 221}, {Qt::Key_BraceRight, 221},
+    {Qt::Key_Apostrophe, 222},   {Qt::Key_QuoteDbl, 222},
+    {Qt::Key_Exclam, 49},        {Qt::Key_At, 50},
+    {Qt::Key_NumberSign, 51},    {Qt::Key_Dollar, 52},
+    {Qt::Key_Percent, 53},       {Qt::Key_AsciiCircum, 54},
+    {Qt::Key_Ampersand, 55},     {Qt::Key_Asterisk, 56},
+    {Qt::Key_ParenLeft, 57},     {Qt::Key_ParenRight, 48},
+    {Qt::Key_yen, 220},
 };
 
 // The number pad has codes of its own while Num Lock is on.
 constexpr KeyPair kKeypad[] = {
-    {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 107}, {Qt::Key_Minus, 109},
+    {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 107},  {Qt::Key_Minus, 109},
     {Qt::Key_Period, 110},   {Qt::Key_Comma, 110}, {Qt::Key_Slash, 111},
 };
 
@@ -61,18 +73,17 @@ struct PlacePair {
     int vk;
 };
 
-constexpr PlacePair kUsPlaces[] = {
-    {10, '1'}, {11, '2'}, {12, '3'}, {13, '4'}, {14, '5'}, {15, '6'}, {16, '7'}, {17, '8'},
-    {18, '9'}, {19, '0'}, {20, 189}, {21, 187},
-    {24, 'Q'}, {25, 'W'}, {26, 'E'}, {27, 'R'}, {28, 'T'}, {29, 'Y'}, {30, 'U'}, {31, 'I'},
-    {32, 'O'}, {33, 'P'}, {34, 219}, {35, 221},
-    {38, 'A'}, {39, 'S'}, {40, 'D'}, {41, 'F'}, {42, 'G'}, {43, 'H'}, {44, 'J'}, {45, 'K'},
-    {46, 'L'}, {47, 186}, {48, 222}, {49, 192},
-    {51, 220}, {52, 'Z'}, {53, 'X'}, {54, 'C'}, {55, 'V'}, {56, 'B'}, {57, 'N'}, {58, 'M'},
-    {59, 188}, {60, 190}, {61, 191},
-    {94, 226},  // the extra key beside left Shift (102/105-key boards)
-    {97, 226},  // Japanese ro key
-    {132, 220}, // Japanese yen key
+constexpr PlacePair
+    kUsPlaces[] =
+        {
+            {10, '1'},  {11, '2'}, {12, '3'}, {13, '4'}, {14, '5'}, {15, '6'}, {16, '7'}, {17, '8'}, {18, '9'},
+            {19, '0'},  {20, 189}, {21, 187}, {24, 'Q'}, {25, 'W'}, {26, 'E'}, {27, 'R'}, {28, 'T'}, {29, 'Y'},
+            {30, 'U'},  {31, 'I'}, {32, 'O'}, {33, 'P'}, {34, 219}, {35, 221}, {38, 'A'}, {39, 'S'}, {40, 'D'},
+            {41, 'F'},  {42, 'G'}, {43, 'H'}, {44, 'J'}, {45, 'K'}, {46, 'L'}, {47, 186}, {48, 222}, {49, 192},
+            {51, 220},  {52, 'Z'}, {53, 'X'}, {54, 'C'}, {55, 'V'}, {56, 'B'}, {57, 'N'}, {58, 'M'}, {59, 188},
+            {60, 190},  {61, 191}, {94, 226}, // the extra key beside left Shift (102/105-key boards)
+            {97, 226},                        // Japanese ro key
+            {132, 220},                       // Japanese yen key
 };
 
 int usPlaceFor(unsigned keycode)

@@ -10,8 +10,7 @@
 
 namespace poyonpa {
 
-LevelDialog::LevelDialog(QWidget *parent)
-    : QWidget(parent, fixedSizeWindowFlags(Qt::Window))
+LevelDialog::LevelDialog(QWidget *parent) : QWidget(parent, fixedSizeWindowFlags(Qt::Window))
 {
     setWindowTitle(QStringLiteral("レベル"));
     setAttribute(Qt::WA_DeleteOnClose);

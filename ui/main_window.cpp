@@ -1,16 +1,16 @@
 #include "main_window.h"
 
-#include "game_info.h"
+#include "about_box.h"
 #include "centring.h"
 #include "face_slot.h"
 #include "fonts.h"
-#include "rules_window.h"
-#include "splash.h"
+#include "game_info.h"
 #include "level_dialog.h"
 #include "match/layout.h"
 #include "menu_bar_style.h"
 #include "picture_box.h"
-#include "about_box.h"
+#include "rules_window.h"
+#include "splash.h"
 #include "window_flags.h"
 
 #include <QApplication>
@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-
 
 namespace poyonpa {
 
@@ -195,8 +194,9 @@ void MainWindow::openLevelDialog()
         return;
     if (!levelDialog_) {
         levelDialog_ = new LevelDialog();
-        connect(levelDialog_, &LevelDialog::confirmed, this,
-                [this](int selected) { session_.playerInput({Input::Kind::LevelOk, selected}); });
+        connect(levelDialog_, &LevelDialog::confirmed, this, [this](int selected) {
+            session_.playerInput({Input::Kind::LevelOk, selected});
+        });
     }
     bringForward(levelDialog_);
 }

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "keyboard.h"
-#include "window_view.h"
 #include "session/session.h"
 #include "tick_clock.h"
+#include "window_view.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -55,7 +55,6 @@ public:
     RulesWindow *rulesWindow() const;
     AboutBox *aboutBox() const;
     QAction *action(const char *name) const;
-
 
 public slots:
     void restart();

@@ -36,8 +36,7 @@ private:
 } // namespace
 
 PictureBox::PictureBox(const QRect &outer, QColor background, QWidget *parent)
-    : QWidget(parent),
-      image_(outer.width() - 2 * kBorder, outer.height() - 2 * kBorder, QImage::Format_RGB32)
+    : QWidget(parent), image_(outer.width() - 2 * kBorder, outer.height() - 2 * kBorder, QImage::Format_RGB32)
 {
     setGeometry(outer);
     image_.fill(background);

@@ -22,8 +22,7 @@ Recorder::~Recorder() { finish(); }
 bool Recorder::open(const QString &path, bool overwrite, QString &error)
 {
     file_.setFileName(path);
-    const QIODevice::OpenMode mode =
-        QIODevice::WriteOnly | (overwrite ? QIODevice::Truncate : QIODevice::NewOnly);
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | (overwrite ? QIODevice::Truncate : QIODevice::NewOnly);
     if (!file_.open(mode)) {
         if (!overwrite && file_.exists()) {
             error = QStringLiteral("%1 exists: give --record-overwrite to replace it").arg(path);
@@ -112,8 +111,8 @@ void Recorder::flush()
 
 void Recorder::report()
 {
-    std::fprintf(stderr, "poyonpa: recording stopped: cannot write %s: %s\n",
-                 qPrintable(file_.fileName()), qPrintable(file_.errorString()));
+    std::fprintf(stderr, "poyonpa: recording stopped: cannot write %s: %s\n", qPrintable(file_.fileName()),
+                 qPrintable(file_.errorString()));
 }
 
 void Recorder::fail()

@@ -53,7 +53,7 @@ private:
     QFile file_;
     QTimer flushTimer_;
     Session *session_ = nullptr;
-    long long written_ = 0;   // game time the recording has reached
+    long long written_ = 0;       // game time the recording has reached
     long long checkedSecond_ = 0; // of game time, the last with a check
     bool matchOver_ = false;
 };

@@ -30,9 +30,7 @@ bool Replay::load(std::istream &in, std::string &error)
         switch (command.kind) {
         case ScriptCommand::Kind::None: break;
         case ScriptCommand::Kind::Input: steps_.push_back({Step::Kind::Input, command.input, 0, {}, number}); break;
-        case ScriptCommand::Kind::Tick:
-            steps_.push_back({Step::Kind::Tick, {}, command.ticks, {}, number});
-            break;
+        case ScriptCommand::Kind::Tick: steps_.push_back({Step::Kind::Tick, {}, command.ticks, {}, number}); break;
         case ScriptCommand::Kind::Check:
             steps_.push_back({Step::Kind::Check, {}, 0, std::string(command.fields), number});
             break;
@@ -116,9 +114,7 @@ bool Replay::beforeTick()
             std::string error;
             switch (compareTrace(step.fields, session_->traceLine(), mismatch, error)) {
             case TraceComparison::Same: break;
-            case TraceComparison::Malformed:
-                end("line " + std::to_string(step.line) + ": " + error);
-                return false;
+            case TraceComparison::Malformed: end("line " + std::to_string(step.line) + ": " + error); return false;
             case TraceComparison::Differs:
                 end("line " + std::to_string(step.line) + ": " + checkFailure(mismatch));
                 return false;

@@ -1,8 +1,8 @@
 #include "rules_window.h"
 
-#include "game_texts.h"
 #include "fitted_label.h"
 #include "fonts.h"
+#include "game_texts.h"
 #include "window_flags.h"
 
 #include <initializer_list>
@@ -45,7 +45,8 @@ Block join(std::initializer_list<Piece> pieces)
 Block mainRules()
 {
     return join({words(QStringLiteral(
-        "基本ルール・・・・二人同時対戦ゲームです。お互いの体を加速しぶつけあいます。ぶつかるときは勢いの良いほうが相手に"
+        "基本ルール・・・・二人同時対戦ゲームです。お互いの体を加速しぶつけあいます。ぶつかるときは勢いの良いほうが相手"
+        "に"
         "ダメージをあたえます。また、反動で壁にぶつかってもダメージをうけます。パワーのなくなったほうが負けです。"))});
 }
 

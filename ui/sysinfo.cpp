@@ -25,8 +25,8 @@ void QtDesktop::showMessage(std::string_view text)
 {
     // The title is passed here rather than set as the application's display
     // name, which Qt would append to every window's caption.
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(),
-                    QString::fromUtf8(text.data(), qsizetype(text.size())), QMessageBox::Ok, messageParent_);
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), QString::fromUtf8(text.data(), qsizetype(text.size())),
+                    QMessageBox::Ok, messageParent_);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     // Some window managers hand the focus to another window when the box

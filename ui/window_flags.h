@@ -9,8 +9,8 @@ namespace poyonpa {
 
 constexpr Qt::WindowFlags fixedSizeWindowFlags(Qt::WindowType type)
 {
-    return type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    return type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+           Qt::MSWindowsFixedSizeDialogHint;
 }
 
 } // namespace poyonpa

@@ -34,10 +34,7 @@ void WindowView::copyPicture(int from, int to) { slot(to)->setPicture(slot(from)
 void WindowView::setSlotLeft(int s, float left) { slot(s)->move(toPixels(left), slot(s)->y()); }
 void WindowView::setSlotTop(int s, float top) { slot(s)->move(slot(s)->x(), toPixels(top)); }
 
-void WindowView::setSlotWidth(int s, float width)
-{
-    slot(s)->resize(std::max(0, toPixels(width)), slot(s)->height());
-}
+void WindowView::setSlotWidth(int s, float width) { slot(s)->resize(std::max(0, toPixels(width)), slot(s)->height()); }
 
 void WindowView::setSlotHeight(int s, float height)
 {

@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const std::string complaint = err.str();
     const bool fine = status == 0 ? complaint.empty() && lineCount(out.str()) == 1
-                                  : status == 2 && lineCount(complaint) == 1 &&
-                                        complaint.size() <= kLongestComplaint;
+                                  : status == 2 && lineCount(complaint) == 1 && complaint.size() <= kLongestComplaint;
     if (!fine)
         std::abort();
     return 0;
