@@ -35,7 +35,7 @@ private:
 // side. Changing the order changes every digest: other versions of the game
 // would no longer agree.
 template <typename F, typename... States>
-void forEachField(F &&f, const States &...s)
+constexpr void forEachField(F &&f, const States &...s)
 {
     f(s.players...);
     f(s.computerLookAhead...);
@@ -57,6 +57,16 @@ void forEachField(F &&f, const States &...s)
     f(s.playing...);
     f(s.winner...);
 }
+
+// The list and kStateBytes agree: a field added to one and not the other
+// does not build.
+constexpr std::size_t listedBytes()
+{
+    std::size_t bytes = 0;
+    forEachField([&bytes](const auto &field) { bytes += sizeof field; }, MatchState{});
+    return bytes;
+}
+static_assert(listedBytes() == kStateBytes);
 
 } // namespace
 
