@@ -41,13 +41,6 @@ void appendSlot(std::string &out, const char *key, const SlotState &s)
 
 } // namespace
 
-std::string formatNumber(double value)
-{
-    std::string s;
-    appendNumber(s, value);
-    return s;
-}
-
 std::string traceLine(std::uint64_t tick, const MatchState &match, const ViewMirror &view)
 {
     std::string s;

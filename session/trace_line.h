@@ -12,7 +12,4 @@ namespace poyonpa {
 
 std::string traceLine(std::uint64_t tick, const MatchState &match, const ViewMirror &view);
 
-// Shortest text that reads back as the same double; -0 prints as 0.
-std::string formatNumber(double value);
-
 } // namespace poyonpa

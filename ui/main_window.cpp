@@ -106,7 +106,7 @@ void MainWindow::buildControls()
     banner_->setForegroundRole(QPalette::WindowText);
     banner_->setAttribute(Qt::WA_TranslucentBackground);
     banner_->hide();
-    view_.show({arena_, powerBars_, slots_, banner_}, clock_);
+    view_.attach({arena_, powerBars_, slots_, banner_}, clock_);
 }
 
 void MainWindow::buildMenus()

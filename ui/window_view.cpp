@@ -11,7 +11,7 @@
 
 namespace poyonpa {
 
-void WindowView::show(const Controls &controls, TickClock &clock)
+void WindowView::attach(const Controls &controls, TickClock &clock)
 {
     controls_ = controls;
     clock_ = &clock;

@@ -24,7 +24,7 @@ public:
         std::array<FaceSlot *, kSlotCount> faceSlots{};
         QLabel *banner = nullptr;
     };
-    void show(const Controls &controls, TickClock &clock);
+    void attach(const Controls &controls, TickClock &clock);
 
     float boxWidth(Box box) const override;
     float boxHeight(Box box) const override;
