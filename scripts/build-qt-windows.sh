@@ -21,8 +21,8 @@ host_qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev 2>/dev/null 
 command -v "$cxx" >/dev/null || { say "$cxx is missing (scripts/install-deps.sh test)"; exit 1; }
 gcc_version=$("$cxx" -dumpfullversion)
 
-# Only what the game uses: Core, Gui, Widgets, the Windows platform plugin and
-# the Windows styles. Qt's moc, rcc and uic come from the host's Qt of the same
+# Only what the game uses: Core, Gui, Widgets, Network (plain UDP, no TLS), the
+# Windows platform plugin and the Windows styles. Qt's moc, rcc and uic come from the host's Qt of the same
 # version. Tablet events are off because Debian's source drops the Wintab
 # header. Without Direct2D, Qt 6.4's Windows plugin would still reach for the
 # DirectWrite 3 font database, which is built only with Direct2D: fonts go
@@ -33,7 +33,8 @@ options=(
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DQT_GENERATE_SBOM=OFF
     -DFEATURE_testlib=OFF
-    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF
+    -DFEATURE_network=ON -DINPUT_openssl=no -DFEATURE_schannel=OFF -DFEATURE_gssapi=OFF -DFEATURE_libproxy=OFF
+    -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF
     -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_dbus=OFF
     -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF
     -DFEATURE_icu=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
