@@ -37,6 +37,20 @@ public:
     // showed until the next tick or reset draws.
     void restore(const MatchState &state) { static_cast<MatchState &>(*this) = state; }
 
+    // What the match believes its view already shows. Whoever rolls the
+    // view back to an earlier picture rolls this back with it, or the match
+    // would leave unredrawn what the view no longer shows.
+    struct ShownMemory {
+        std::array<bool, kBodyCount> normalFace{};
+        std::array<double, kBodyCount> drawnPower{};
+    };
+    ShownMemory shownMemory() const { return {showsNormalFace_, drawnPower_}; }
+    void restoreShownMemory(const ShownMemory &memory)
+    {
+        showsNormalFace_ = memory.normalFace;
+        drawnPower_ = memory.drawnPower;
+    }
+
     // Start-up defaults: two players, level 1, then the first reset. Hiding the
     // main window and showing the splash is the windows' business.
     void startUp();

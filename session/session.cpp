@@ -41,13 +41,21 @@ bool Session::tick()
     return changed;
 }
 
+void Session::load(const Snapshot &snapshot)
+{
+    match_.restore(snapshot.state);
+    match_.restoreShownMemory(snapshot.shownMemory);
+    mirror_ = snapshot.shown;
+    ticksRun_ = snapshot.ticksRun;
+}
+
 std::string Session::traceLine() const
 {
     return poyonpa::traceLine(static_cast<std::uint64_t>(gameTime()), match_.state(), mirror_);
 }
 
-float Session::Tee::boxWidth(Box box) const { return screen_ ? screen_->boxWidth(box) : mirror_.boxWidth(box); }
-float Session::Tee::boxHeight(Box box) const { return screen_ ? screen_->boxHeight(box) : mirror_.boxHeight(box); }
+float Session::Tee::boxWidth(Box box) const { return attached_ ? attached_->boxWidth(box) : mirror_.boxWidth(box); }
+float Session::Tee::boxHeight(Box box) const { return attached_ ? attached_->boxHeight(box) : mirror_.boxHeight(box); }
 
 // Each call reaches the mirror first, then the screen.
 #define POYONPA_TEE(call)                                                                                              \

@@ -75,12 +75,29 @@ public:
     // The state a trace line shows, at the current game time.
     std::string traceLine() const;
 
+    // Everything a tick reads or writes, to go back to: the match, what it
+    // believes is shown, the mirror of what it showed, and the ticks run.
+    struct Snapshot {
+        MatchState state;
+        Match::ShownMemory shownMemory;
+        ViewMirror shown;
+        long long ticksRun = 0;
+    };
+    Snapshot save() const { return {match_.state(), match_.shownMemory(), mirror_, ticksRun_}; }
+    // The screen is not told: a muted screen is brought up to date from the
+    // mirror by its owner.
+    void load(const Snapshot &snapshot);
+
+    // Muted, the match's drawing reaches the mirror alone. Ticks that may be
+    // taken back are run muted, and the screen then copies the mirror once.
+    void setScreenMuted(bool muted) { tee_.setMuted(muted); }
+
 private:
     // The match's view: the mirror keeps what it is handed, the screen
     // shows it.
     class Tee final : public View {
     public:
-        Tee(ViewMirror &mirror, View *screen) : mirror_(mirror), screen_(screen) {}
+        Tee(ViewMirror &mirror, View *screen) : mirror_(mirror), attached_(screen), screen_(screen) {}
         float boxWidth(Box box) const override;
         float boxHeight(Box box) const override;
         void copyPicture(int from, int to) override;
@@ -94,9 +111,11 @@ private:
         void outlineBox(Box box, float x, float y, float dx, float dy, Rgb colour) override;
         void circle(Box box, float cx, float cy, float radius, Rgb colour) override;
         void setTimerInterval(int milliseconds) override;
+        void setMuted(bool muted) { screen_ = muted ? nullptr : attached_; }
 
     private:
         ViewMirror &mirror_;
+        View *attached_;
         View *screen_;
     };
 

@@ -1,0 +1,36 @@
+// The confirmed ticks of a network game written as a recording: the inputs
+// each tick applied, the ticks between them, and a check every second and
+// at each match's end. Both sides write the same bytes, and the runner
+// replays them as any recording.
+#pragma once
+
+#include "player_input.h"
+#include "session/session.h"
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace poyonpa::net {
+
+class ConfirmedRecording {
+public:
+    // `checks` off: inputs and ticks alone (a report kept in memory).
+    ConfirmedRecording(std::ostream &out, bool checks);
+    void header(const std::string &gameVersion);
+    void add(std::int64_t tick, const TickInputs &inputs, const Session::Snapshot &after);
+    // The ticks confirmed since the last input, and a last check.
+    void finish();
+
+private:
+    void writeTicks();
+
+    std::ostream &out_;
+    bool checks_;
+    std::int64_t written_ = 0;
+    std::int64_t confirmed_ = 0;
+    bool matchOver_ = false;
+    std::string lastTrace_;
+};
+
+} // namespace poyonpa::net

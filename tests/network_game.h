@@ -1,0 +1,98 @@
+// A whole network game on the simulated link: a host and a joiner, each
+// pressing keys at random as its own player, frames every 10 ms of the
+// virtual clock (the joiner's a few milliseconds out of phase).
+#pragma once
+
+#include "game_info.h"
+#include "network/rules_fingerprint.h"
+#include "simulated_link.h"
+
+#include <memory>
+#include <random>
+
+namespace poyonpa::net {
+
+// Holds a few keys at a time and changes them now and then, with a rare
+// press of Restart.
+class RandomPlayer {
+public:
+    explicit RandomPlayer(std::uint32_t seed) : rng_(seed) {}
+    PlayerInput next()
+    {
+        if (std::uniform_int_distribution<int>(0, 19)(rng_) == 0)
+            held_ = static_cast<PlayerInput>(std::uniform_int_distribution<int>(0, 15)(rng_));
+        const bool restart = std::uniform_int_distribution<int>(0, 2999)(rng_) == 0;
+        return static_cast<PlayerInput>(held_ | (restart ? kRestartBit : 0));
+    }
+
+private:
+    std::mt19937 rng_;
+    PlayerInput held_ = 0;
+};
+
+inline PeerSettings defaultSettings()
+{
+    PeerSettings s;
+    s.gameVersion = kGameVersion;
+    s.rules = rulesFingerprint();
+    return s;
+}
+
+class NetworkGame {
+public:
+    static constexpr int kJoinerPhaseMs = 3;
+
+    NetworkGame(LinkConditions conditions, std::uint32_t seed, PeerSettings settings = defaultSettings())
+        : link(conditions, seed), hostPlayer(seed * 2 + 1), joinerPlayer(seed * 2 + 2)
+    {
+        PeerSettings h = settings, j = settings;
+        h.nonce = 0x1000 + seed;
+        j.nonce = 0x2000 + seed;
+        host = std::make_unique<SimulatedSide>(
+            true, "host",
+            [this](const Datagram &d, const std::string &to) {
+                if (to != "joiner" && elsewhere)
+                    elsewhere(d, to);
+                else
+                    link.send(0, d);
+            },
+            "", h);
+        joiner = std::make_unique<SimulatedSide>(
+            false, "joiner", [this](const Datagram &d, const std::string &) { link.send(1, d); }, "host", j);
+    }
+
+    // One millisecond of the virtual clock.
+    void step()
+    {
+        link.deliverDue([this](int to, const std::vector<std::uint8_t> &bytes) {
+            (to == 0 ? host : joiner)->peer->receive(bytes, to == 0 ? "joiner" : "host", link.now());
+        });
+        const std::int64_t now = link.now();
+        if (now % 10 == 0 && playsOn(*host))
+            host->peer->frame(now, hostPlayer.next());
+        if (now % 10 == kJoinerPhaseMs && playsOn(*joiner))
+            joiner->peer->frame(now, joinerPlayer.next());
+        link.advanceClock(1);
+    }
+    // Plays until the host has run `ticks` frames, then the host leaves;
+    // returns when both have ended (or the virtual clock ran out).
+    void play(std::int64_t ticks)
+    {
+        const std::int64_t limit = ticks * 10 * 4 + 60'000;
+        std::int64_t hostFrames = 0;
+        while (link.now() < limit && (playsOn(*host) || playsOn(*joiner))) {
+            if (link.now() % 10 == 0 && host->peer->state() == PeerState::Playing && ++hostFrames > ticks)
+                host->peer->quit();
+            step();
+        }
+    }
+    static bool playsOn(const SimulatedSide &side) { return side.peer->state() != PeerState::Ended; }
+
+    SimulatedLink link;
+    // Where the host's datagrams to anyone but the joiner go.
+    std::function<void(const Datagram &, const std::string &)> elsewhere;
+    RandomPlayer hostPlayer, joinerPlayer;
+    std::unique_ptr<SimulatedSide> host, joiner;
+};
+
+} // namespace poyonpa::net

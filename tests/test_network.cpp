@@ -1,0 +1,579 @@
+// Network play without a network: both sides in one process on a virtual
+// clock. Whatever the link does, the two sides confirm the same ticks, write
+// the same recording, and the runner replays it to the same trace; a rollback
+// at every tick changes nothing; a fault in one side's state is caught on
+// both; and nothing that arrives can break a side.
+#include "network/wire.h"
+#include "network_game.h"
+#include "script/commands.h"
+#include "script/script_runner.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace poyonpa;
+using namespace poyonpa::net;
+
+namespace {
+
+std::string joined(const std::vector<std::string> &lines)
+{
+    std::string all;
+    for (const std::string &l : lines)
+        all += l + '\n';
+    return all;
+}
+
+std::string replay(const std::string &recording)
+{
+    std::istringstream in(recording);
+    std::ostringstream out, err;
+    const int status = runScript(in, out, err, false);
+    if (status != 0)
+        return "runner failed (" + std::to_string(status) + "): " + err.str();
+    return out.str();
+}
+
+Datagram bytesOf(std::initializer_list<int> bytes)
+{
+    Datagram d;
+    for (int b : bytes)
+        d.bytes[d.size++] = static_cast<std::uint8_t>(b);
+    return d;
+}
+
+// A game of two sides on a perfect link, run until both play.
+struct PlayingPair {
+    NetworkGame game{LinkConditions{}, 7};
+    PlayingPair()
+    {
+        while (game.link.now() < 1000 && game.joiner->peer->state() != PeerState::Playing)
+            game.step();
+        for (int ms = 0; ms < 300; ++ms)
+            game.step();
+    }
+};
+
+} // namespace
+
+class TestNetwork : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wholeGamesOverBadLinks_data()
+    {
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<int>("backDelay");
+        QTest::addColumn<int>("jitter");
+        QTest::addColumn<double>("loss");
+        QTest::addColumn<double>("reorder");
+        QTest::addColumn<double>("duplicate");
+        QTest::addColumn<int>("outageMs");
+        // The link fits inside input delay and window: no tick waits once
+        // the clocks agree.
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("no delay") << 0 << -1 << 0 << 0.0 << 0.0 << 0.0 << 0 << true;
+        QTest::newRow("50 ms") << 50 << -1 << 0 << 0.0 << 0.0 << 0.0 << 0 << true;
+        QTest::newRow("50 +- 20 ms") << 50 << -1 << 20 << 0.0 << 0.0 << 0.0 << 0 << true;
+        QTest::newRow("5 % loss") << 10 << -1 << 0 << 0.05 << 0.0 << 0.0 << 0 << true;
+        QTest::newRow("30 ms, 20 % loss, reordered, duplicated") << 30 << -1 << 0 << 0.2 << 0.05 << 0.02 << 0 << true;
+        QTest::newRow("300 ms outage") << 20 << -1 << 0 << 0.0 << 0.0 << 0.0 << 300 << false;
+        QTest::newRow("150 ms one way") << 150 << 5 << 0 << 0.0 << 0.0 << 0.0 << 0 << false;
+    }
+    void wholeGamesOverBadLinks()
+    {
+        QFETCH(int, delay);
+        QFETCH(int, backDelay);
+        QFETCH(int, jitter);
+        QFETCH(double, loss);
+        QFETCH(double, reorder);
+        QFETCH(double, duplicate);
+        QFETCH(int, outageMs);
+        QFETCH(bool, fits);
+        LinkConditions c;
+        c.delayMs = delay;
+        c.backDelayMs = backDelay;
+        c.jitterMs = jitter;
+        c.loss = loss;
+        c.reorder = reorder;
+        c.duplicate = duplicate;
+        if (outageMs > 0) {
+            c.outageAtMs = 20'000;
+            c.outageMs = outageMs;
+        }
+        NetworkGame game(c, 11);
+        // Past the first second the clocks agree; waits after it count.
+        while (game.link.now() < 3000)
+            game.step();
+        const long long waitedEarly = game.host->peer->counters().waited + game.joiner->peer->counters().waited;
+        game.play(6200);
+
+        const Peer &host = *game.host->peer, &joiner = *game.joiner->peer;
+        QCOMPARE(int(host.state()), int(PeerState::Ended));
+        QCOMPARE(int(joiner.state()), int(PeerState::Ended));
+        QCOMPARE(int(host.end().reason), int(EndReason::LocalQuit));
+        QCOMPARE(int(joiner.end().reason), int(EndReason::OtherQuit));
+        QVERIFY2(game.host->trace.size() > 6000, std::to_string(game.host->trace.size()).c_str());
+        QCOMPARE(game.joiner->trace.size(), game.host->trace.size());
+        QVERIFY(game.host->trace == game.joiner->trace);
+        game.host->recording.finish();
+        game.joiner->recording.finish();
+        const std::string recording = game.host->recordingText.str();
+        QCOMPARE(game.joiner->recordingText.str(), recording);
+        QCOMPARE(replay(recording), joined(game.host->trace));
+        // Somebody pressed something, and the match moved.
+        QVERIFY(recording.find("down ") != std::string::npos);
+        if (delay > 0)
+            QVERIFY(host.game()->ticksRunAgain() > 0 && joiner.game()->ticksRunAgain() > 0);
+        if (fits) {
+            const long long waited = host.counters().waited + joiner.counters().waited - waitedEarly;
+            QCOMPARE(waited, 0LL);
+        }
+    }
+
+    // A save and restore at every tick, going back 1 to 12 ticks and playing
+    // them again, leaves every trace line as it was; a restore that forgets
+    // what was shown is caught.
+    void rollbackAtEveryTick_data()
+    {
+        QTest::addColumn<QString>("script");
+        for (const auto &entry : std::filesystem::directory_iterator(RECORDINGS_DIR))
+            QTest::newRow(entry.path().filename().string().c_str()) << QString::fromStdString(entry.path().string());
+        for (const auto &entry : std::filesystem::directory_iterator(GOLDEN_DIR))
+            if (entry.path().extension() == ".sim")
+                QTest::newRow(entry.path().filename().string().c_str())
+                    << QString::fromStdString(entry.path().string());
+    }
+    void rollbackAtEveryTick()
+    {
+        QFETCH(QString, script);
+        std::ifstream file(script.toStdString(), std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);)
+            lines.push_back(line);
+        const auto good = [](Session &s, const Session::Snapshot &snap) { s.load(snap); };
+        const auto broken = [](Session &s, const Session::Snapshot &snap) { s.match().restore(snap.state); };
+        const std::vector<std::string> straight = traceRolledBack(lines, 0, good);
+        QVERIFY(straight.size() > 1);
+        QVERIFY(traceRolledBack(lines, 12, good) == straight);
+        if (script.contains(QStringLiteral("two_player_match")))
+            QVERIFY2(traceRolledBack(lines, 12, broken) != straight, "a restore without the view went unseen");
+    }
+
+    // Random play, rolled back at every tick from 1 to W ticks through the
+    // rollback game itself: each late input forces the match back.
+    void lateInputsAtEveryTick()
+    {
+        for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+            RandomPlayer a(seed);
+            // The other player changes keys every tick: nearly every guess is wrong.
+            std::mt19937 b(seed + 100);
+            Session straight, rolled;
+            RollbackGame reference(straight, 0, 20, 0), game(rolled, 0, 20, 0);
+            std::vector<std::string> want, got;
+            reference.setConfirmedObserver([&](std::int64_t t, const TickInputs &, const Session::Snapshot &after) {
+                want.push_back(traceLine(std::uint64_t(t + 1), after.state, after.shown));
+            });
+            game.setConfirmedObserver([&](std::int64_t t, const TickInputs &, const Session::Snapshot &after) {
+                got.push_back(traceLine(std::uint64_t(t + 1), after.state, after.shown));
+            });
+            std::vector<PlayerInput> remote;
+            int delivered = 0;
+            for (int t = 0; t < 3000; ++t) {
+                const PlayerInput local = a.next();
+                remote.push_back(PlayerInput(std::uniform_int_distribution<int>(0, 15)(b)));
+                reference.setRemoteInput(t, remote.back());
+                reference.advance(local);
+                // The other player's inputs come 1 to 12 ticks late, the
+                // lateness changing every 50 ticks.
+                const int late = 1 + (t / 50) % 12;
+                for (; delivered <= t - late; ++delivered)
+                    game.setRemoteInput(delivered, remote[std::size_t(delivered)]);
+                QVERIFY(game.mayAdvance());
+                game.advance(local);
+            }
+            for (int k = 0; k < 3000; ++k)
+                game.setRemoteInput(k, remote[std::size_t(k)]);
+            game.catchUp();
+            QVERIFY2(game.ticksRunAgain() > 3000 * 5, std::to_string(game.ticksRunAgain()).c_str());
+            QCOMPARE(got.size(), want.size());
+            QVERIFY(got == want);
+        }
+    }
+
+    // One side's state changed by a fault: both sides stop, naming the same
+    // tick, within a digest's interval, the window and a round trip.
+    void outOfStepIsCaughtOnBothSides_data()
+    {
+        QTest::addColumn<bool>("onHost");
+        QTest::newRow("host") << true;
+        QTest::newRow("joiner") << false;
+    }
+    void outOfStepIsCaughtOnBothSides()
+    {
+        QFETCH(bool, onHost);
+        LinkConditions c;
+        c.delayMs = 40;
+        NetworkGame game(c, 5);
+        while (game.link.now() < 12'345)
+            game.step();
+        SimulatedSide &faulty = onHost ? *game.host : *game.joiner;
+        const std::int64_t at = faulty.peer->game()->confirmed();
+        faulty.peer->game()->alterState([](MatchState &s) { s.x[1] += 1; });
+        while (game.link.now() < 30'000 && (NetworkGame::playsOn(*game.host) || NetworkGame::playsOn(*game.joiner)))
+            game.step();
+        const PeerEnd &h = game.host->peer->end(), &j = game.joiner->peer->end();
+        QCOMPARE(int(h.reason), int(EndReason::OutOfStep));
+        QCOMPARE(int(j.reason), int(EndReason::OutOfStep));
+        QCOMPARE(h.tick, j.tick);
+        QVERIFY(h.tick > at);
+        // A digest every 100 ticks; the window and a round trip on top.
+        QVERIFY2(h.tick <= at + kDigestEveryTicks, std::to_string(h.tick - at).c_str());
+        QVERIFY(describe(h).find("tick " + std::to_string(h.tick)) != std::string::npos);
+        const std::int64_t stoppedAt = std::max(game.host->peer->game()->tick(), game.joiner->peer->game()->tick());
+        QVERIFY2(stoppedAt <= h.tick + kDefaultWindow + 2 * 4 + 20, std::to_string(stoppedAt - h.tick).c_str());
+    }
+
+    // Handshakes that cannot succeed, and games that end badly: each ends
+    // with its own message, on the side it concerns.
+    void refusedJoiners_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("otherRules");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("other game version")
+            << "0.99" << false << int(RefuseReason::GameVersion)
+            << QStringLiteral("game version 0.99 here, %1 at the host").arg(kGameVersion);
+        QTest::newRow("other rules") << QString(kGameVersion) << true << int(RefuseReason::Rules)
+                                     << QStringLiteral("refused: rules 0000000000000001 here, ");
+    }
+    void refusedJoiners()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, otherRules);
+        QFETCH(int, reason);
+        QFETCH(QString, message);
+        PeerSettings theirs = defaultSettings();
+        theirs.gameVersion = version.toStdString();
+        if (otherRules)
+            theirs.rules = 1;
+        NetworkGame game(LinkConditions{}, 3, theirs);
+        // The host plays by its own build.
+        game.host = std::make_unique<SimulatedSide>(
+            true, "host", [&game](const Datagram &d, const std::string &) { game.link.send(0, d); }, "",
+            defaultSettings());
+        while (game.link.now() < 2000 && NetworkGame::playsOn(*game.joiner))
+            game.step();
+        const PeerEnd &end = game.joiner->peer->end();
+        QCOMPARE(int(end.reason), int(EndReason::Refused));
+        QCOMPARE(int(end.refusal), reason);
+        QVERIFY2(describe(end).find(message.toStdString()) != std::string::npos, describe(end).c_str());
+        QCOMPARE(int(game.host->peer->state()), int(PeerState::Waiting));
+        QCOMPARE(int(game.host->peer->lastRefusal().refusal), reason);
+    }
+
+    void otherProtocolIsRefusedWithBothVersions()
+    {
+        Session session;
+        std::vector<Datagram> replies;
+        PeerSettings s = defaultSettings();
+        Peer host(session, s, [&](const Datagram &d, const std::string &) { replies.push_back(d); });
+        Hello hello;
+        hello.protocol = kProtocolVersion + 1;
+        hello.gameVersion = kGameVersion;
+        hello.rules = s.rules;
+        hello.joinerNonce = 99;
+        const Datagram d = encode(hello);
+        host.receive(d.view(), "someone", 0);
+        QCOMPARE(replies.size(), std::size_t(1));
+        const std::optional<Message> m = decode(replies[0].view());
+        QVERIFY(m && m->type == MessageType::Refuse);
+        QCOMPARE(int(m->refuse.reason), int(RefuseReason::Protocol));
+        QCOMPARE(int(m->refuse.protocol), int(kProtocolVersion));
+        QCOMPARE(m->refuse.joinerNonce, 99u);
+        // The joiner, told so, names both.
+        Session joinerSession;
+        PeerSettings j = s;
+        j.host = false;
+        Peer joiner(
+            joinerSession, j, [](const Datagram &, const std::string &) {}, "host");
+        Refuse refuse = m->refuse;
+        refuse.protocol = kProtocolVersion + 1;
+        refuse.joinerNonce = 0;
+        joiner.receive(encode(refuse).view(), "host", 0);
+        QCOMPARE(int(joiner.end().reason), int(EndReason::Refused));
+        const std::string said = describe(joiner.end());
+        QVERIFY2(said.find("protocol " + std::to_string(kProtocolVersion) + " here, " +
+                           std::to_string(kProtocolVersion + 1) + " at the host") != std::string::npos,
+                 said.c_str());
+    }
+
+    void thirdPlayerIsToldTheGameIsFull()
+    {
+        PlayingPair pair;
+        NetworkGame &game = pair.game;
+        Session session;
+        PeerSettings s = defaultSettings();
+        s.host = false;
+        s.nonce = 77;
+        Peer third(
+            session, s,
+            [&game](const Datagram &d, const std::string &) {
+                game.host->peer->receive(d.view(), "third", game.link.now());
+            },
+            "host");
+        game.elsewhere = [&third, &game](const Datagram &d, const std::string &to) {
+            QCOMPARE(to, std::string("third"));
+            third.receive(d.view(), "host", game.link.now());
+        };
+        const std::int64_t confirmedBefore = game.host->peer->game()->confirmed();
+        for (int k = 0; k < 30; ++k) {
+            third.frame(game.link.now(), 0);
+            for (int ms = 0; ms < 10; ++ms)
+                game.step();
+        }
+        QCOMPARE(int(third.end().reason), int(EndReason::Full));
+        QCOMPARE(describe(third.end()), std::string("the host already has a player"));
+        // The game played on with its own joiner.
+        QCOMPARE(int(game.host->peer->state()), int(PeerState::Playing));
+        QVERIFY(game.host->peer->game()->confirmed() > confirmedBefore + 20);
+        QCOMPARE(game.host->peer->otherAddress(), std::string("joiner"));
+    }
+
+    void gamesThatEnd_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("hostEnd");
+        QTest::addColumn<int>("joinerEnd");
+        QTest::newRow("joiner leaves") << "joiner quits" << int(EndReason::OtherQuit) << int(EndReason::LocalQuit);
+        QTest::newRow("link goes silent") << "silence" << int(EndReason::Silent) << int(EndReason::Silent);
+        QTest::newRow("host never answers") << "no host" << -1 << int(EndReason::NoAnswer);
+    }
+    void gamesThatEnd()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, hostEnd);
+        QFETCH(int, joinerEnd);
+        LinkConditions c;
+        c.delayMs = 20;
+        if (how == "silence") {
+            c.outageAtMs = 3000;
+            c.outageMs = 1'000'000;
+        }
+        if (how == "no host") {
+            c.outageAtMs = 0;
+            c.outageMs = 1'000'000;
+        }
+        NetworkGame game(c, 9);
+        bool interruptedSeen = false;
+        for (std::int64_t ms = 0; ms < 20'000; ++ms) {
+            if (how == "joiner quits" && ms == 4000)
+                game.joiner->peer->quit();
+            game.step();
+            interruptedSeen = interruptedSeen || game.host->peer->interrupted();
+        }
+        if (hostEnd >= 0)
+            QCOMPARE(int(game.host->peer->end().reason), hostEnd);
+        else
+            QCOMPARE(int(game.host->peer->state()), int(PeerState::Waiting));
+        QCOMPARE(int(game.joiner->peer->end().reason), joinerEnd);
+        if (how == "silence")
+            QVERIFY(interruptedSeen);
+        if (how == "joiner quits") {
+            // Both stopped at the same tick, so their traces agree.
+            QVERIFY(game.host->trace == game.joiner->trace);
+            QVERIFY(game.host->trace.size() > 300);
+        }
+    }
+
+    // A datagram of another session, or from someone else, is not heard.
+    void strangersAreIgnored()
+    {
+        PlayingPair pair;
+        Peer &host = *pair.game.host->peer;
+        const MatchState before = pair.game.host->session.match().state();
+        Play play;
+        play.session = 12345;
+        play.runCount = 1;
+        play.runs[0] = {40, directionBit(Up)};
+        host.receive(encode(play).view(), "joiner", pair.game.link.now());
+        QCOMPARE(host.counters().strangers, 1LL);
+        Bye bye;
+        bye.session = 12345;
+        host.receive(encode(bye).view(), "joiner", pair.game.link.now());
+        Welcome w;
+        host.receive(encode(w).view(), "elsewhere", pair.game.link.now());
+        QCOMPARE(host.counters().strangers, 3LL);
+        QCOMPARE(int(host.state()), int(PeerState::Playing));
+        QVERIFY(identical(pair.game.host->session.match().state(), before));
+    }
+
+    void malformedDatagrams_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const auto row = [](const char *name, const Datagram &d) {
+            QTest::newRow(name) << QByteArray(reinterpret_cast<const char *>(d.bytes.data()), qsizetype(d.size));
+        };
+        Play play;
+        play.runCount = 1;
+        play.runs[0] = {3, 1};
+        const Datagram good = encode(play);
+        const auto changed = [&good](std::size_t at, int value) {
+            Datagram d = good;
+            d.bytes[at] = static_cast<std::uint8_t>(value);
+            return d;
+        };
+        // Offsets in a play datagram: 6 header, 4 session, 4 sent, 1 echo
+        // flag, 4 echo, 4 tick, 4 held, 4 first, 1 run count, runs, flag.
+        constexpr std::size_t kRunCount = 31, kRunLength = 32, kRunInput = 33, kDigestFlag = 34;
+        row("empty", bytesOf({}));
+        row("magic only", bytesOf({'P', 'Y', 'O', 'N'}));
+        row("wrong magic", changed(0, 'Q'));
+        row("unknown type", changed(5, 9));
+        row("other protocol's play", changed(4, kProtocolVersion + 1));
+        row("echo flag 2", changed(14, 2));
+        row("no runs but says one", changed(kRunCount, 2));
+        row("too many runs", changed(kRunCount, int(kMaxRuns) + 1));
+        row("empty run", changed(kRunLength, 0));
+        row("unknown input bit", changed(kRunInput, 0x20));
+        row("digest flag 2", changed(kDigestFlag, 2));
+        Datagram cut = good;
+        cut.size -= 1;
+        row("cut short", cut);
+        Datagram longer = good;
+        longer.bytes[longer.size++] = 0;
+        row("trailing byte", longer);
+        Datagram huge;
+        huge.size = kMaxDatagram;
+        row("all zeros", huge);
+        Hello hello;
+        hello.gameVersion = "1.00";
+        Datagram control = encode(hello);
+        control.bytes[7] = '\n';
+        row("control character in a version", control);
+        Datagram longText = encode(hello);
+        longText.bytes[6] = std::uint8_t(kMaxVersionText + 1);
+        row("version longer than allowed", longText);
+        Play far;
+        far.firstTick = 0xffffff00;
+        far.runCount = 2;
+        far.runs[0] = {255, 0};
+        far.runs[1] = {255, 0};
+        row("inputs past the tick counter", encode(far));
+    }
+    void malformedDatagrams()
+    {
+        QFETCH(QByteArray, bytes);
+        const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                                 std::size_t(bytes.size()));
+        QVERIFY(!decode(view).has_value());
+        PlayingPair pair;
+        Peer &host = *pair.game.host->peer;
+        const MatchState before = pair.game.host->session.match().state();
+        const long long malformed = host.counters().malformed;
+        host.receive(view, "joiner", pair.game.link.now());
+        QCOMPARE(host.counters().malformed, malformed + 1);
+        QVERIFY(identical(pair.game.host->session.match().state(), before));
+        QCOMPARE(int(host.state()), int(PeerState::Playing));
+    }
+
+    void datagramsReadBackAsWritten()
+    {
+        Play play;
+        play.session = 0xdeadbeef;
+        play.sentAt = 123456;
+        play.hasEcho = true;
+        play.echo = 654321;
+        play.tick = 7000;
+        play.inputsHeld = 6990;
+        play.firstTick = 6995;
+        play.runCount = kMaxRuns;
+        for (std::size_t k = 0; k < kMaxRuns; ++k)
+            play.runs[k] = {std::uint8_t(k + 1), PlayerInput(k & kInputBits)};
+        play.hasDigest = true;
+        play.digestTick = 6900;
+        play.digest = 0x0123456789abcdefULL;
+        const Datagram d = encode(play);
+        QVERIFY(d.size <= kMaxDatagram);
+        const std::optional<Message> m = decode(d.view());
+        QVERIFY(m && m->type == MessageType::Play);
+        const Play &p = m->play;
+        QCOMPARE(p.session, play.session);
+        QCOMPARE(p.echo, play.echo);
+        QCOMPARE(p.firstTick, play.firstTick);
+        QCOMPARE(p.runCount, play.runCount);
+        QCOMPARE(p.runs[kMaxRuns - 1].length, play.runs[kMaxRuns - 1].length);
+        QCOMPARE(p.runs[kMaxRuns - 1].input, play.runs[kMaxRuns - 1].input);
+        QCOMPARE(p.digest, play.digest);
+        Bye bye;
+        bye.session = 5;
+        bye.reason = ByeReason::OutOfStep;
+        bye.tick = 300;
+        const std::optional<Message> b = decode(encode(bye).view());
+        QVERIFY(b && b->type == MessageType::Bye);
+        QCOMPARE(int(b->bye.reason), int(ByeReason::OutOfStep));
+        QCOMPARE(b->bye.tick, 300u);
+    }
+
+private:
+    template <typename Restore>
+    static std::vector<std::string> traceRolledBack(const std::vector<std::string> &lines, int window, Restore restore)
+    {
+        std::ostringstream sink;
+        ScriptRunner runner(sink, true);
+        Session &s = runner.session();
+        std::vector<std::string> trace{s.traceLine()};
+        // Lines since each of the last ticks, and the state before them.
+        struct Step {
+            Session::Snapshot before;
+            std::vector<std::string> lines;
+        };
+        std::vector<Step> steps;
+        std::vector<std::string> pending;
+        std::string error;
+        const auto run = [&runner, &error](const std::string &line) {
+            if (!runner.runLine(line, error))
+                qFatal("script line refused: %s", error.c_str());
+        };
+        int rolled = 0;
+        for (const std::string &raw : lines) {
+            ScriptCommand command;
+            std::string why;
+            if (!readCommand(raw, command, why) || command.kind == ScriptCommand::Kind::None)
+                continue;
+            if (command.kind == ScriptCommand::Kind::Check)
+                continue;
+            if (command.kind != ScriptCommand::Kind::Tick) {
+                pending.push_back(raw);
+                continue;
+            }
+            for (std::int64_t t = 0; t < command.ticks; ++t) {
+                Step step{s.save(), pending};
+                pending.clear();
+                step.lines.push_back("tick");
+                for (const std::string &l : step.lines)
+                    run(l);
+                steps.push_back(std::move(step));
+                if (steps.size() > 64)
+                    steps.erase(steps.begin());
+                if (window > 0) {
+                    const int back = std::min<int>(1 + rolled++ % window, int(steps.size()));
+                    restore(s, steps[steps.size() - std::size_t(back)].before);
+                    for (std::size_t k = steps.size() - std::size_t(back); k < steps.size(); ++k)
+                        for (const std::string &l : steps[k].lines)
+                            run(l);
+                }
+                trace.push_back(s.traceLine());
+            }
+        }
+        return trace;
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNetwork)
+#include "test_network.moc"
