@@ -9,7 +9,16 @@
 
 namespace poyonpa::net {
 
-ConfirmedRecording::ConfirmedRecording(std::ostream &out, bool checks) : out_(out), checks_(checks) {}
+ConfirmedRecording::ConfirmedRecording(std::ostream &out, bool checks)
+    : out_(out), checks_(checks), start_(static_cast<std::size_t>(std::max<std::streamoff>(out.tellp(), 0)))
+{
+}
+
+std::size_t ConfirmedRecording::mark()
+{
+    writeTicks();
+    return static_cast<std::size_t>(std::max<std::streamoff>(out_.tellp(), 0)) - start_;
+}
 
 void ConfirmedRecording::header(const std::string &gameVersion) { out_ << recordingHeader(gameVersion) << '\n'; }
 

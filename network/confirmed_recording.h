@@ -21,6 +21,9 @@ public:
     void add(std::int64_t tick, const TickInputs &inputs, const Session::Snapshot &after);
     // The ticks confirmed since the last input, and a last check.
     void finish();
+    // Writes the ticks confirmed so far; returns the bytes written since
+    // construction, so that a report can be cut there.
+    std::size_t mark();
 
 private:
     void writeTicks();
@@ -31,6 +34,7 @@ private:
     std::int64_t confirmed_ = 0;
     bool matchOver_ = false;
     std::string lastTrace_;
+    std::size_t start_ = 0;
 };
 
 } // namespace poyonpa::net

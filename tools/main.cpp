@@ -1,6 +1,9 @@
 // poyonpa-sim [--quiet] [SCRIPT]: replays a script headless and prints the
 // match state tick by tick.
 #include "script/script_runner.h"
+#ifdef POYONPA_NETWORK
+#include "udp/headless_peer.h"
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -64,6 +67,13 @@ int main(int argc, char **argv)
     bool quiet = false;
     const std::filesystem::path *path = nullptr;
     const std::vector<std::filesystem::path> args = arguments(argc, argv);
+#ifdef POYONPA_NETWORK
+    std::vector<std::string> texts;
+    for (const std::filesystem::path &arg : args)
+        texts.push_back(shown(arg));
+    if (poyonpa::asksForNetworkGame(texts))
+        return poyonpa::runNetworkCommandLine(argc, argv, texts);
+#endif
     for (const std::filesystem::path &arg : args) {
         const auto &text = arg.native();
         if (arg == "--quiet") {
