@@ -12,8 +12,8 @@
 
 #include <deque>
 #include <filesystem>
-#include <iostream>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <set>
@@ -82,11 +82,8 @@ bool readSteps(std::istream &script, std::deque<Step> &steps, std::ostream &err)
                 return kExitBadInput;
             switch (command.kind) {
             case ScriptCommand::Kind::None:
-            case ScriptCommand::Kind::Check:
-                return 0;
-            case ScriptCommand::Kind::Tick:
-                steps.push_back({Step::Kind::Wait, command.ticks});
-                return 0;
+            case ScriptCommand::Kind::Check: return 0;
+            case ScriptCommand::Kind::Tick: steps.push_back({Step::Kind::Wait, command.ticks}); return 0;
             case ScriptCommand::Kind::Input:
                 if (command.input.kind == Input::Kind::Restart) {
                     steps.push_back({Step::Kind::Restart, 0});
@@ -95,15 +92,13 @@ bool readSteps(std::istream &script, std::deque<Step> &steps, std::ostream &err)
                 if (command.input.kind == Input::Kind::KeyDown || command.input.kind == Input::Kind::KeyUp) {
                     // Keys that steer nobody change nothing in a network game.
                     if (directionOf(command.input.value))
-                        steps.push_back(
-                            {command.input.kind == Input::Kind::KeyDown ? Step::Kind::Down : Step::Kind::Up,
-                             command.input.value});
+                        steps.push_back({command.input.kind == Input::Kind::KeyDown ? Step::Kind::Down : Step::Kind::Up,
+                                         command.input.value});
                     return 0;
                 }
                 break;
             case ScriptCommand::Kind::Arena:
-            case ScriptCommand::Kind::Set:
-                break;
+            case ScriptCommand::Kind::Set: break;
             }
             error = "not in a network game: " + echoLine(line);
             return kExitBadInput;
@@ -273,19 +268,21 @@ int runNetworkCommandLine(int argc, char **argv, const std::vector<std::string> 
                 if (!parseJoinAddress(QString::fromStdString(args[++k]), host, options.network.port, error))
                     return usage(error.toStdString());
                 options.network.address = host;
-            } else if (hasValue && !args[k + 1].empty() && args[k + 1].find_first_not_of("0123456789") == std::string::npos) {
+            } else if (hasValue && !args[k + 1].empty() &&
+                       args[k + 1].find_first_not_of("0123456789") == std::string::npos) {
                 if (!parsePort(QString::fromStdString(args[++k]), options.network.port, error))
                     return usage(error.toStdString());
             }
         } else if (a == "--delay" || a == "--window" || a == "--wait") {
             int value = 0;
-            const int high = a == "--delay" ? net::RollbackGame::kMaxInputDelay
+            const int high = a == "--delay"    ? net::RollbackGame::kMaxInputDelay
                              : a == "--window" ? net::RollbackGame::kMaxWindow
                                                : 86400;
             if (!hasValue || !number(args[++k], a == "--wait" ? 1 : 0, high, value))
                 return usage(a + " needs a number from " + (a == "--wait" ? "1" : "0") + " to " + std::to_string(high));
-            (a == "--delay" ? options.network.inputDelay : a == "--window" ? options.network.window : options.waitSeconds) =
-                value;
+            (a == "--delay"    ? options.network.inputDelay
+             : a == "--window" ? options.network.window
+                               : options.waitSeconds) = value;
         } else if (a == "--record") {
             if (!hasValue)
                 return usage("--record needs a file name");

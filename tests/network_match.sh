@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# network_match.sh HOST_SIM JOIN_SIM RELAY SCRIPTS_DIR: two headless peers
+# play whole matches through a relay that loses 10 % of datagrams each way
+# and holds the rest 20 +- 10 ms. Both recordings must be the same bytes,
+# the same as each side's trace, and replay with every check holding.
+# JOIN_SIM may be a command with words (wine poyonpa-sim.exe).
+set -euo pipefail
+host_sim=$1 join_sim=$2 relay=$3 scripts=$4
+work=$(mktemp -d)
+pids=()
+cleanup() { kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+# Ports of our own, apart from a parallel run's.
+base=$(( 20000 + ($$ % 20000) ))
+host_port=$base relay_port=$((base + 1))
+
+"$relay" "$relay_port" "$host_port" 0.10 20 10 7 2>"$work/relay.err" &
+pids+=($!)
+"$host_sim" --host "$host_port" --wait 60 --record "$work/host.rec" "$scripts/host_match.sim" \
+    >"$work/host.trace" 2>"$work/host.err" &
+host_pid=$!
+pids+=($host_pid)
+sleep 0.5
+status=0
+# shellcheck disable=SC2086 # the joiner's command may be several words
+$join_sim --join "127.0.0.1:$relay_port" --record "$work/join.rec" "$scripts/join_match.sim" \
+    >"$work/join.trace" 2>"$work/join.err" || status=$?
+wait "$host_pid" || status=$?
+fail() {
+    echo "network_match: $*" >&2
+    for f in host.err join.err relay.err; do echo "--- $f" >&2; tail -n 5 "$work/$f" >&2; done
+    exit 1
+}
+[[ $status -eq 0 ]] || fail "a peer exited with $status"
+cmp -s "$work/host.rec" "$work/join.rec" || fail "the recordings differ"
+cmp -s "$work/host.trace" "$work/join.trace" || fail "the traces differ"
+"$host_sim" "$work/host.rec" >"$work/replay.trace" || fail "the recording does not replay (exit $?)"
+cmp -s "$work/replay.trace" "$work/host.trace" || fail "the replay's trace differs from the game's"
+ends=$(awk '{print $2}' "$work/host.trace" | uniq | grep -c 'go=1' || true)
+[[ $ends -ge 2 ]] || fail "$ends matches ended, 2 expected"
+lost=$(tail -n 1 "$work/relay.err")
+echo "network_match: $(wc -l <"$work/host.trace") ticks, $ends matches ended, recordings identical ($lost)"
