@@ -19,6 +19,10 @@ bool Session::playerInput(const Input &input)
 {
     if (playersLockedOut_)
         return false;
+    if (playerRoute_) {
+        playerRoute_(input);
+        return true;
+    }
     return apply(input);
 }
 

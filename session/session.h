@@ -52,6 +52,10 @@ public:
     // while they are locked out (a replay runs) they do nothing.
     bool playerInput(const Input &input);
     void setPlayersLockedOut(bool lockedOut) { playersLockedOut_ = lockedOut; }
+    // While set, the players' inputs go there instead of to the match: a
+    // network game gathers them into its own player's input for each tick.
+    using PlayerInputRoute = std::function<void(const Input &input)>;
+    void routePlayerInputs(PlayerInputRoute route) { playerRoute_ = std::move(route); }
     bool playersLockedOut() const { return playersLockedOut_; }
     using InputObserver = std::function<void(long long gameTime, const Input &input)>;
     void setInputObserver(InputObserver observer) { inputObserver_ = std::move(observer); }
@@ -126,6 +130,7 @@ private:
     InputObserver inputObserver_;
     TickObserver tickObserver_;
     bool playersLockedOut_ = false;
+    PlayerInputRoute playerRoute_;
     long long ticksRun_ = 0;
 };
 

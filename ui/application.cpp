@@ -8,6 +8,7 @@
 #include "gamepads.h"
 #include "keymap.h"
 #include "main_window.h"
+#include "network_play.h"
 #include "recorder.h"
 #include "replay.h"
 #include "settings.h"
@@ -17,7 +18,10 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QMessageBox>
 #include <QWindow>
+
+#include <optional>
 
 #include <cstdio>
 
@@ -121,9 +125,37 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
                                     QStringLiteral("file"));
     const QCommandLineOption controls(
         QStringLiteral("controls"), QStringLiteral("Open the controls window (keys, pads, zoom) instead of the game."));
-    parser.addOptions({helpOption, record, overwrite, replay, controls});
+    const QCommandLineOption host(QStringLiteral("host"),
+                                  QStringLiteral("Host a network game and wait for a player on UDP port [PORT] (%1 "
+                                                 "unless given).")
+                                      .arg(net::kDefaultPort));
+    const QCommandLineOption join(QStringLiteral("join"),
+                                  QStringLiteral("Join the network game hosted at <address>[:PORT]."),
+                                  QStringLiteral("address"));
+    const QCommandLineOption delay(
+        QStringLiteral("delay"),
+        QStringLiteral("Ticks (0 to 10) a key waits before it acts in a network game; %1 unless given.")
+            .arg(net::kDefaultInputDelay),
+        QStringLiteral("ticks"));
+    const QCommandLineOption window(
+        QStringLiteral("window"),
+        QStringLiteral("Ticks (0 to 40) a network game may run ahead of the other player's keys; %1 unless given.")
+            .arg(net::kDefaultWindow),
+        QStringLiteral("ticks"));
+    const QCommandLineOption network(QStringLiteral("network"),
+                                     QStringLiteral("Open the network window (host or join) instead of the game."));
+    parser.addOptions({helpOption, record, overwrite, replay, controls, host, join, delay, window, network});
     help = parser.helpText();
-    if (!parser.parse(arguments)) {
+    // --host takes its port as an optional next word.
+    QStringList words = arguments;
+    for (qsizetype k = 1; k + 1 < words.size(); ++k) {
+        if (words[k] == QStringLiteral("--host") && !words[k + 1].isEmpty() && words[k + 1].front().isDigit()) {
+            if (!parsePort(words[k + 1], options.port, error))
+                return false;
+            words.removeAt(k + 1);
+        }
+    }
+    if (!parser.parse(words)) {
         error = parser.errorText();
         return false;
     }
@@ -136,6 +168,31 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
     options.overwrite = parser.isSet(overwrite);
     options.replay = parser.value(replay);
     options.controls = parser.isSet(controls);
+    options.host = parser.isSet(host);
+    options.join = parser.value(join);
+    options.networkWindow = parser.isSet(network);
+    if (options.host && parser.isSet(join)) {
+        error = QStringLiteral("--host and --join cannot go together");
+        return false;
+    }
+    const auto ticks = [&parser, &error](const QCommandLineOption &option, int high, int &value) {
+        if (!parser.isSet(option))
+            return true;
+        bool ok = false;
+        value = parser.value(option).toInt(&ok);
+        if (!ok || value < 0 || value > high) {
+            error = QStringLiteral("--%1 needs a number from 0 to %2").arg(option.names().constFirst()).arg(high);
+            return false;
+        }
+        return true;
+    };
+    if (!ticks(delay, net::RollbackGame::kMaxInputDelay, options.inputDelay) ||
+        !ticks(window, net::RollbackGame::kMaxWindow, options.window))
+        return false;
+    if (!options.replay.isEmpty() && (options.host || parser.isSet(join))) {
+        error = QStringLiteral("--replay and a network game cannot go together");
+        return false;
+    }
     if (parser.isSet(record) && options.record.isEmpty()) {
         error = QStringLiteral("--record needs a file name");
         return false;
@@ -203,16 +260,44 @@ int runGame(int argc, char **argv)
             return 2;
         }
     }
+    const bool networked = options.host || !options.join.isEmpty();
     std::unique_ptr<Recorder> recorder;
-    if (!options.record.isEmpty()) {
+    if (!options.record.isEmpty() && !networked) {
         recorder = std::make_unique<Recorder>();
         if (!recorder->open(options.record, options.overwrite, error)) {
             say(QStringLiteral("poyonpa: ") + error);
             return 2;
         }
     }
+    std::optional<UdpPeer::Options> networkOptions;
+    if (options.host || !options.join.isEmpty()) {
+        UdpPeer::Options n;
+        n.host = options.host;
+        if (options.host && options.port != 0)
+            n.port = options.port;
+        if (!options.host && !parseJoinAddress(options.join, n.address, n.port, error)) {
+            say(QStringLiteral("poyonpa: ") + error);
+            return 2;
+        }
+        if (options.inputDelay >= 0)
+            n.inputDelay = options.inputDelay;
+        if (options.window >= 0)
+            n.window = options.window;
+        networkOptions = n;
+    }
     const std::unique_ptr<MainWindow> window = startWindows();
     setPlayerKeys(controls.keys);
+    std::unique_ptr<NetworkPlay> network;
+    if (networkOptions) {
+        network = std::make_unique<NetworkPlay>(*window);
+        if (!network->open(*networkOptions, error) ||
+            (!options.record.isEmpty() && !network->record(options.record, options.overwrite, error))) {
+            QMessageBox::critical(window.get(), window->windowTitle(), error);
+            say(QStringLiteral("poyonpa: ") + error);
+            return 1;
+        }
+        network->start();
+    }
     Gamepads pads(
         window->session(), [&window] { return window->takesPlayerInput(); }, controls.pad);
     if (recorder)
@@ -222,6 +307,8 @@ int runGame(int argc, char **argv)
         showReplay(*window, *replay);
     }
     const int status = app.exec();
+    if (network)
+        network->leave();
     if (recorder)
         recorder->finish();
     return status;

@@ -21,6 +21,14 @@ struct GameOptions {
     QString replay;         // --replay FILE
     bool controls = false;  // --controls
     bool help = false;
+    // Network play: --host [PORT] or --join ADDRESS[:PORT], with --delay
+    // and --window; --network opens the window that asks for them.
+    bool host = false;
+    QString join;
+    quint16 port = 0;
+    int inputDelay = -1;
+    int window = -1;
+    bool networkWindow = false;
 };
 // Reads `arguments` (the program's name first). On a bad command line
 // returns false with `error`; `help` holds the usage either way.

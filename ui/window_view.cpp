@@ -59,3 +59,36 @@ void WindowView::circle(Box b, float cx, float cy, float radius, Rgb colour) { b
 void WindowView::setTimerInterval(int milliseconds) { clock_->setInterval(milliseconds); }
 
 } // namespace poyonpa
+
+namespace poyonpa {
+
+void WindowView::showMirror(const ViewMirror &shown)
+{
+    for (int s = 0; s < kSlotCount; ++s) {
+        const SlotState &want = shown.faceSlots[static_cast<std::size_t>(s)];
+        // Slots 3 to 9 keep the pictures they start with: each picture is
+        // taken from the one among them that starts with it.
+        for (int source = 3; source < kSlotCount; ++source) {
+            if (kSlotPlaces[static_cast<std::size_t>(source)].picture != want.picture)
+                continue;
+            if (slot(s)->picture().cacheKey() != slot(source)->picture().cacheKey())
+                slot(s)->setPicture(slot(source)->picture());
+            break;
+        }
+        slot(s)->setStretch(want.stretch);
+        slot(s)->setGeometry(toPixels(want.left), toPixels(want.top), std::max(0, toPixels(want.width)),
+                             std::max(0, toPixels(want.height)));
+    }
+    controls_.banner->setVisible(shown.bannerVisible);
+    for (std::size_t n = 0; n < 2; ++n) {
+        if (shown.barLength[n] == barShown_[n])
+            continue;
+        barShown_[n] = shown.barLength[n];
+        const Box bar = powerBar(static_cast<int>(n));
+        constexpr Rgb green = rgb(0, 255, 0), black = rgb(0, 0, 0);
+        fillBox(bar, 0, 0, shown.barLength[n], boxHeight(bar), green);
+        fillBox(bar, shown.barLength[n], 0, boxWidth(bar), boxHeight(bar), black);
+    }
+}
+
+} // namespace poyonpa

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "match/view.h"
+#include "session/view_mirror.h"
 
 #include <array>
 
@@ -40,12 +41,18 @@ public:
     void circle(Box box, float cx, float cy, float radius, Rgb colour) override;
     void setTimerInterval(int milliseconds) override;
 
+    // Shows at once all that `shown` holds: the slots' pictures and places,
+    // the banner and the bars. A network game draws its ticks, some of them
+    // run again, into the mirror alone, and the window copies it once.
+    void showMirror(const ViewMirror &shown);
+
 private:
     PictureBox *box(Box b) const;
     FaceSlot *slot(int index) const { return controls_.faceSlots[static_cast<std::size_t>(index)]; }
 
     Controls controls_;
     TickClock *clock_ = nullptr;
+    std::array<float, 2> barShown_{-1, -1};
 };
 
 } // namespace poyonpa
