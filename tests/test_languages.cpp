@@ -299,7 +299,7 @@ private slots:
             row(kWindows[0], "banner", "wins!", "の勝ち！");
             row(kWindows[1], "caption", "Level", "レベル");
             row(kWindows[1], "strongest level", "You're good!", "おっ、やるな");
-            row(kWindows[2], "caption", "About Poyonpa", "ぽよんぱの説明");
+            row(kWindows[2], "caption", "Poyonpa Rules", "ぽよんぱの説明");
             row(kWindows[2], "credit", "Made by Poyonpa Workshop (1999)", "作者：ぽよんぱ工房（1999年）");
             row(kWindows[3], "version", "Version 1.00", "ﾊﾞｰｼﾞｮﾝ\u30001.00");
             row(kWindows[3], "System Info", "&System Info...", "ｼｽﾃﾑ情報(&S)...");

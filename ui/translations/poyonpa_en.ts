@@ -186,7 +186,7 @@
     </message>
     <message>
         <source>ぽよんぱの説明</source>
-        <translation>About Poyonpa</translation>
+        <translation>Poyonpa Rules</translation>
     </message>
     <message>
         <source>ぽよんぱの遊び方</source>
