@@ -80,7 +80,7 @@ void useLanguage(Language choice)
         return;
     auto next = std::make_unique<QTranslator>();
     if (!next->load(QStringLiteral(":/i18n/poyonpa_%1.qm").arg(name)))
-        return; // built without it: the texts stay as written
+        return; // none to load: the texts stay as written
     QCoreApplication::installTranslator(next.get());
     translator = std::move(next);
 }
