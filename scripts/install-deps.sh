@@ -8,11 +8,13 @@ set -euo pipefail
 
 set_name=${1:-test}
 
-# Building and playing: the compiler, Qt's Widgets and the Japanese font that
+# Building and playing: the compiler, Qt's Widgets, Qt's translation tools
+# (lrelease, and the CMake package that runs it) and the Japanese font that
 # every text of the game is written in.
 play_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-l10n-tools qt6-tools-dev
     fonts-ipafont-gothic fontconfig
     libsdl2-dev
 )

@@ -149,6 +149,7 @@ private slots:
         QTest::mouseClick(w.keyButton(0, Left), Qt::LeftButton);
         QTest::keyClick(&w, Qt::Key_J);
         w.zoomChoice()->button(3)->click();
+        w.languageChoice()->button(int(Language::English))->click();
         w.padChoice(1)->activated(2);
         QVERIFY(!QFile::exists(path()));
         QTest::mouseClick(w.okButton(), Qt::LeftButton);
@@ -157,6 +158,7 @@ private slots:
         expected.keys[0][Left] = 74;
         expected.zoom = 3;
         expected.pad[1] = kNoPad;
+        expected.language = Language::English;
         QCOMPARE(readBack(), expected);
     }
 
@@ -190,13 +192,16 @@ private slots:
         Controls own;
         own.keys[1] = {73, 75, 74, 76};
         own.zoom = 2;
+        own.language = Language::Japanese;
         ControlsWindow &w = opened(own);
         QCOMPARE(w.keyButton(1, Up)->text(), QStringLiteral("I"));
         QVERIFY(w.zoomChoice()->button(2)->isChecked());
+        QCOMPARE(w.languageChoice()->checkedId(), int(Language::Japanese));
         QTest::mouseClick(w.defaultsButton(), Qt::LeftButton);
         QCOMPARE(w.controls(), Controls{});
         QCOMPARE(w.keyButton(1, Up)->text(), QStringLiteral("Up"));
         QVERIFY(w.zoomChoice()->button(1)->isChecked());
+        QCOMPARE(w.languageChoice()->checkedId(), int(Language::System));
     }
 };
 

@@ -98,6 +98,12 @@ private slots:
         QTest::newRow("zoom 3") << QByteArray("[window]\nzoom=3\n") << with([](Controls &c) { c.zoom = 3; })
                                 << QString();
 
+        QTest::newRow("language") << QByteArray("[window]\nlanguage=English\n")
+                                  << with([](Controls &c) { c.language = Language::English; }) << QString();
+
+        QTest::newRow("no such language")
+            << QByteArray("[window]\nlanguage=french\nzoom=2\n") << with([](Controls &c) { c.zoom = 2; })
+            << "window/language=french is not system, japanese or english; using system";
         QTest::newRow("zoom out of range")
             << QByteArray("[window]\nzoom=4\n") << Controls{} << "window/zoom=4 is not 1, 2 or 3; using 1";
         QTest::newRow("zoom not whole") << QByteArray("[window]\nzoom=1.5\n") << Controls{}
@@ -179,6 +185,7 @@ private slots:
         c.keys = {{{73, 75, 74, 188}, {104, 98, 100, 186}}}; // "," and ";" mean something in INI files
         c.pad = {kNoPad, 1};
         c.zoom = 2;
+        c.language = Language::Japanese;
         const QString path = home.filePath(QStringLiteral("written/controls.ini"));
         writeControls(path, c);
         QStringList problems;

@@ -64,7 +64,7 @@ AboutBox::AboutBox(Launcher launcher, QWidget *parent)
       launcher_(launcher ? std::move(launcher) : Launcher([this] { StartSysInfo(this); }))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    setWindowTitle(tr("ﾊﾞｰｼﾞｮﾝ情報"));
     // On a top-level widget the geometry is the client area's: this puts the
     // client corner, not the frame's, at the fixed spot.
     setGeometry(kClientLeft, kClientTop, kClientWidth, kClientHeight);
@@ -80,17 +80,18 @@ AboutBox::AboutBox(Launcher launcher, QWidget *parent)
     icon_->setGeometry(16, 16, 36, 36);
     icon_->setFocusPolicy(Qt::StrongFocus);
 
-    title_ = new FittedLabel(this, "lblTitle", QRect(72, 24, 155, 16), QStringLiteral("ぽよんぱ for Windows95,98"));
+    title_ = new FittedLabel(this, "lblTitle", QRect(72, 24, 155, 16), tr("ぽよんぱ for Windows95,98"));
     title_->setTextColor(Qt::black);
     version_ = new FittedLabel(this, "lblVersion", QRect(70, 52, 123, 15),
-                               QStringLiteral("ﾊﾞｰｼﾞｮﾝ\u3000") + QLatin1String(kGameVersion));
-    const QString creditFirstLine = QStringLiteral("このゲームはフリーソフトです。");
+                               //: An ideographic space between the word and the number.
+                               tr("ﾊﾞｰｼﾞｮﾝ\u3000%1").arg(QLatin1String(kGameVersion)));
+    const QString creditFirstLine = tr("このゲームはフリーソフトです。");
     description_ = new FittedLabel(this, "lblDescription", QRect(70, 75, 203, 30), creditFirstLine + creditLine(),
                                    {int(creditFirstLine.size())});
     description_->setTextColor(Qt::black);
 
     okButton_ = makeButton(this, "cmdOK", QRect(264, 136, 87, 23), QStringLiteral("OK"));
-    sysInfoButton_ = makeButton(this, "cmdSysInfo", QRect(264, 168, 87, 23), QStringLiteral("ｼｽﾃﾑ情報(&S)..."));
+    sysInfoButton_ = makeButton(this, "cmdSysInfo", QRect(264, 168, 87, 23), tr("ｼｽﾃﾑ情報(&S)..."));
     // Enter presses OK unless System Info has the focus; Esc closes the box
     // from anywhere (QDialog's reject).
     okButton_->setDefault(true);

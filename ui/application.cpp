@@ -7,6 +7,7 @@
 #include "game_info.h"
 #include "gamepads.h"
 #include "keymap.h"
+#include "language.h"
 #include "main_window.h"
 #include "network_play.h"
 #include "recorder.h"
@@ -220,13 +221,18 @@ void say(const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); 
 void showReplay(MainWindow &window, Replay &replay)
 {
     const QString caption = window.windowTitle();
-    window.setWindowTitle(caption + QStringLiteral(" (replay)"));
+    window.setWindowTitle(QCoreApplication::translate("poyonpa::Replay", "%1 (replay)").arg(caption));
     QObject::connect(&replay, &Replay::ended, &window, [&window, &replay, caption] {
-        const QString end = replay.failure().empty()
-                                ? QStringLiteral("replay ended after %1 ticks").arg(replay.ticksReplayed())
-                                : QStringLiteral("replay stopped: %1").arg(QString::fromStdString(replay.failure()));
-        window.setWindowTitle(caption + QStringLiteral(" (") + end + QStringLiteral(")"));
-        say(QStringLiteral("poyonpa: ") + end);
+        const bool whole = replay.failure().empty();
+        const QString failure = QString::fromStdString(replay.failure());
+        const QString ticks = QString::number(replay.ticksReplayed());
+        const QString end =
+            whole ? QCoreApplication::translate("poyonpa::Replay", "replay ended after %1 ticks").arg(ticks)
+                  : QCoreApplication::translate("poyonpa::Replay", "replay stopped: %1").arg(failure);
+        window.setWindowTitle(QCoreApplication::translate("poyonpa::Replay", "%1 (%2)").arg(caption, end));
+        // The error output stays in one language for whoever reads it later.
+        say(whole ? QStringLiteral("poyonpa: replay ended after %1 ticks").arg(ticks)
+                  : QStringLiteral("poyonpa: replay stopped: %1").arg(failure));
     });
 }
 
@@ -247,6 +253,7 @@ int runGame(int argc, char **argv)
         std::fprintf(stdout, "%s", qPrintable(help));
         return 0;
     }
+    useLanguage(controls.language);
     if (options.controls)
         return runControlsWindow(controls);
     // A bad recording or a file that must not be overwritten is said before

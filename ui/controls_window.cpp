@@ -1,6 +1,6 @@
 #include "controls_window.h"
 
-#include "game_info.h"
+#include "game_texts.h"
 #include "window_flags.h"
 
 #include <QApplication>
@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace poyonpa {
 
 namespace {
@@ -28,7 +30,7 @@ QString playerName(int body) { return QStringLiteral("player %1").arg(body + 1);
 ControlsWindow::ControlsWindow(const QString &path, const Controls &controls, QWidget *parent)
     : QWidget(parent, fixedSizeWindowFlags(Qt::Window)), path_(path), controls_(controls)
 {
-    setWindowTitle(QString::fromUtf8(kGameTitle) + QStringLiteral(" Controls"));
+    setWindowTitle(tr("%1 Controls").arg(gameTitle()));
     auto *top = new QVBoxLayout(this);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -91,6 +93,27 @@ ControlsWindow::ControlsWindow(const QString &path, const Controls &controls, QW
     }
     connect(zoom_, &QButtonGroup::idClicked, this, [this](int z) { controls_.zoom = z; });
     top->addWidget(zoomBox);
+
+    // Each language by its own name, as a player who cannot read the
+    // other one looks for it.
+    auto *languageBox = new QGroupBox(tr("Language (from the game's next start)"), this);
+    auto *languageLayout = new QHBoxLayout(languageBox);
+    language_ = new QButtonGroup(this);
+    const std::pair<Language, QString> languages[] = {{Language::System, tr("As written")},
+                                                      {Language::Japanese, QStringLiteral("日本語")},
+                                                      {Language::English, QStringLiteral("English")}};
+    for (const auto &[language, name] : languages) {
+        auto *choice = new QRadioButton(name, languageBox);
+        choice->setObjectName(QStringLiteral("language_") + languageName(language));
+        choice->setFocusPolicy(Qt::NoFocus);
+        language_->addButton(choice, int(language));
+        languageLayout->addWidget(choice);
+    }
+    language_->button(int(Language::System))
+        ->setToolTip(tr("The game's windows in Japanese, as the game was written; "
+                        "this window and the messages in the system's language."));
+    connect(language_, &QButtonGroup::idClicked, this, [this](int id) { controls_.language = Language(id); });
+    top->addWidget(languageBox);
 
     auto *buttons = new QHBoxLayout;
     defaults_ = new QPushButton(QStringLiteral("Defaults"), this);
@@ -185,6 +208,7 @@ void ControlsWindow::showControls(const Controls &controls)
     }
     if (QAbstractButton *z = zoom_->button(controls.zoom))
         z->setChecked(true);
+    language_->button(int(controls.language))->setChecked(true);
     showHeld();
 }
 

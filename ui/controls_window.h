@@ -27,6 +27,7 @@ public:
     QPushButton *keyButton(int body, int direction) const;
     QComboBox *padChoice(int body) const;
     QButtonGroup *zoomChoice() const { return zoom_; }
+    QButtonGroup *languageChoice() const { return language_; } // ids: Language values
     QLabel *message() const { return message_; }
     QLabel *keyTest() const { return keyTest_; }
     QPushButton *okButton() const { return ok_; }
@@ -55,6 +56,7 @@ private:
     std::array<std::array<QPushButton *, kDirectionCount>, 2> keyButtons_{};
     std::array<QComboBox *, 2> pads_{};
     QButtonGroup *zoom_ = nullptr;
+    QButtonGroup *language_ = nullptr;
     QLabel *message_ = nullptr;
     QLabel *keyTest_ = nullptr;
     QPushButton *ok_ = nullptr;

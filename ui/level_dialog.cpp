@@ -12,27 +12,28 @@ namespace poyonpa {
 
 LevelDialog::LevelDialog(QWidget *parent) : QWidget(parent, fixedSizeWindowFlags(Qt::Window))
 {
-    setWindowTitle(QStringLiteral("レベル"));
+    setWindowTitle(tr("レベル"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(268, 173);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    heading_ = new QLabel(QStringLiteral("コンピュータのレベル設定"), this);
+    heading_ = new QLabel(tr("コンピュータのレベル設定"), this);
     heading_->setGeometry(24, 8, 233, 25);
     heading_->setFont(fonts::msPGothic(14.25, true, true));
 
     struct Option {
-        const char16_t *caption;
+        QString caption;
         QRect place;
     };
-    const Option options[] = {{u"弱すぎるー", QRect(32, 48, 113, 24)},
-                              {u"まあまあだね", QRect(32, 88, 129, 24)},
-                              {u"おっ、やるな", QRect(32, 128, 137, 24)}};
+    //: How strong the computer plays, from weakest to strongest, as said to it.
+    const Option options[] = {{tr("弱すぎるー"), QRect(32, 48, 113, 24)},
+                              {tr("まあまあだね"), QRect(32, 88, 129, 24)},
+                              {tr("おっ、やるな"), QRect(32, 128, 137, 24)}};
     options_ = new QButtonGroup(this);
     options_->setExclusive(true);
     for (int level = 0; level < 3; ++level) {
-        auto *button = new QRadioButton(QString::fromUtf16(options[level].caption), this);
+        auto *button = new QRadioButton(options[level].caption, this);
         button->setGeometry(options[level].place);
         button->setFont(fonts::msPGothic(12, true, true));
         options_->addButton(button, level);

@@ -4,7 +4,7 @@
 #include "centring.h"
 #include "face_slot.h"
 #include "fonts.h"
-#include "game_info.h"
+#include "game_texts.h"
 #include "level_dialog.h"
 #include "match/layout.h"
 #include "menu_bar_style.h"
@@ -43,7 +43,7 @@ QString pictureResource(Picture picture)
 
 MainWindow::MainWindow()
 {
-    setWindowTitle(QString::fromUtf8(kGameTitle));
+    setWindowTitle(gameTitle());
     setWindowFlags(fixedSizeWindowFlags(Qt::Window));
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setBackgroundRole(QPalette::Button);
@@ -94,7 +94,8 @@ void MainWindow::buildControls()
         slots_[s] = slot;
     }
 
-    banner_ = new QLabel(QStringLiteral("の勝ち！"), arena_->canvas());
+    //: Shown beside the winner's enlarged face: "(this face) wins!".
+    banner_ = new QLabel(tr("の勝ち！"), arena_->canvas());
     banner_->setGeometry(toQRect(kBannerPlace));
     banner_->setFont(fonts::msPGothic(72));
     banner_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -129,14 +130,13 @@ void MainWindow::buildMenus()
             connect(action, &QAction::triggered, this, item.slot);
         }
     };
-    addMenu(QStringLiteral("ゲーム(&F)"), {{"restart", QStringLiteral("再スタート(&S)"), &MainWindow::restart},
-                                           {"quit", QStringLiteral("終了(&X)"), &MainWindow::quit}});
-    addMenu(QStringLiteral("プレーヤー(&P)"),
-            {{"onePlayer", QStringLiteral("１人用（対コンピュータ）(&C)"), &MainWindow::playAgainstComputer},
-             {"twoPlayers", QStringLiteral("２人用(&M)"), &MainWindow::playTwoPlayers},
-             {"level", QStringLiteral("コンピュータレベル設定"), &MainWindow::openLevelDialog}});
-    addMenu(QStringLiteral("ヘルプ(&H)"), {{"about", QStringLiteral("バージョン情報(&V)"), &MainWindow::openAboutBox},
-                                           {"rules", QStringLiteral("ルール(&R)"), &MainWindow::openRules}});
+    addMenu(tr("ゲーム(&F)"),
+            {{"restart", tr("再スタート(&S)"), &MainWindow::restart}, {"quit", tr("終了(&X)"), &MainWindow::quit}});
+    addMenu(tr("プレーヤー(&P)"), {{"onePlayer", tr("１人用（対コンピュータ）(&C)"), &MainWindow::playAgainstComputer},
+                                   {"twoPlayers", tr("２人用(&M)"), &MainWindow::playTwoPlayers},
+                                   {"level", tr("コンピュータレベル設定"), &MainWindow::openLevelDialog}});
+    addMenu(tr("ヘルプ(&H)"), {{"about", tr("バージョン情報(&V)"), &MainWindow::openAboutBox},
+                               {"rules", tr("ルール(&R)"), &MainWindow::openRules}});
 }
 
 Splash *MainWindow::splash() const { return splash_; }

@@ -44,7 +44,7 @@ Block join(std::initializer_list<Piece> pieces)
 
 Block mainRules()
 {
-    return join({words(QStringLiteral(
+    return join({words(RulesWindow::tr(
         "基本ルール・・・・二人同時対戦ゲームです。お互いの体を加速しぶつけあいます。ぶつかるときは勢いの良いほうが相手"
         "に"
         "ダメージをあたえます。また、反動で壁にぶつかってもダメージをうけます。パワーのなくなったほうが負けです。"))});
@@ -53,17 +53,17 @@ Block mainRules()
 Block controls()
 {
     return join({
-        words(QStringLiteral("操作方法")),
+        words(RulesWindow::tr("操作方法")),
         filler(kIdeographicSpace, 35),
-        words(QStringLiteral("プレーヤー１（最初左上にいる）・・・・上下左右＝W,S,A,D")),
+        words(RulesWindow::tr("プレーヤー１（最初左上にいる）・・・・上下左右＝W,S,A,D")),
         filler(u' ', 5),
         filler(kIdeographicSpace, 3),
-        words(QStringLiteral("プレーヤー２（右下）・・・・・・・・・・・・・上下左右＝↑↓←→")),
+        words(RulesWindow::tr("プレーヤー２（右下）・・・・・・・・・・・・・上下左右＝↑↓←→")),
         filler(kIdeographicSpace, 5),
-        words(QStringLiteral(
+        words(RulesWindow::tr(
             "となります。W,S,A,Dとはキーボードの文字に対応しています。矢印はキーボードのカーソルキーをあらわします。")),
         filler(kIdeographicSpace, 11),
-        words(QStringLiteral("（対コンピュータのときはプレーヤー１がコンピュータです）")),
+        words(RulesWindow::tr("（対コンピュータのときはプレーヤー１がコンピュータです）")),
         filler(kIdeographicSpace, 8),
     });
 }
@@ -71,7 +71,7 @@ Block controls()
 Block tip()
 {
     return join({
-        words(QStringLiteral("コツ・・・・操作の感覚をつかんだら、壁にあたらないようにうまく操作してください。")),
+        words(RulesWindow::tr("コツ・・・・操作の感覚をつかんだら、壁にあたらないようにうまく操作してください。")),
         filler(kIdeographicSpace, 7),
     });
 }
@@ -95,12 +95,12 @@ RulesWindow::RulesWindow(QWidget *parent) : QWidget(parent)
 {
     setWindowFlags(fixedSizeWindowFlags(Qt::Window));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("ぽよんぱの説明"));
+    setWindowTitle(tr("ぽよんぱの説明"));
     setFixedSize(kClientWidth, kClientHeight);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    heading_ = makeLabel(this, "Label1", QRect(8, 8, 281, 17), join({words(QStringLiteral("ぽよんぱの遊び方"))}));
+    heading_ = makeLabel(this, "Label1", QRect(8, 8, 281, 17), join({words(tr("ぽよんぱの遊び方"))}));
     heading_->setFont(fonts::msPGothic(12));
     heading_->setTextColor(QColor(192, 0, 0));
 

@@ -113,6 +113,14 @@ Controls readControls(const QString &path, QStringList *problems)
         else
             problem(zoomKey, value, QStringLiteral("is not 1, 2 or 3"), QString::number(defaults.zoom));
     }
+
+    const QString languageKey = QStringLiteral("window/language");
+    if (settings.contains(languageKey)) {
+        const QString value = textOf(settings, languageKey);
+        if (!languageFromName(value, &controls.language))
+            problem(languageKey, value, QStringLiteral("is not system, japanese or english"),
+                    languageName(defaults.language));
+    }
     return controls;
 }
 
@@ -127,6 +135,7 @@ void writeControls(const QString &path, const Controls &controls)
         settings.endGroup();
     }
     settings.setValue(QStringLiteral("window/zoom"), controls.zoom);
+    settings.setValue(QStringLiteral("window/language"), languageName(controls.language));
     settings.sync();
 }
 

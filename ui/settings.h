@@ -3,6 +3,7 @@
 #pragma once
 
 #include "keymap.h"
+#include "language.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,7 @@ struct Controls {
     // human's side against the computer), the second player 1.
     std::array<int, 2> pad{1, 0};
     int zoom = 1;
+    Language language = Language::System;
 
     bool operator==(const Controls &) const = default;
 };

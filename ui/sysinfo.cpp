@@ -1,12 +1,25 @@
 #include "sysinfo.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 
 namespace poyonpa {
 
-QString applicationTitle() { return QStringLiteral("ぽよんぱ"); }
+namespace {
+
+// The About box's texts, the launcher's message among them: lupdate finds the
+// message's words here, as launcher/sysinfo.cpp writes them.
+constexpr char kContext[] = "poyonpa::AboutBox";
+[[maybe_unused]] constexpr const char *kLauncherMessage =
+    QT_TRANSLATE_NOOP("poyonpa::AboutBox", "現時点ではｼｽﾃﾑ情報を使用できません");
+
+QString translated(std::string_view text) { return QCoreApplication::translate(kContext, std::string(text).c_str()); }
+
+} // namespace
+
+QString applicationTitle() { return QCoreApplication::translate("poyonpa::AboutBox", "ぽよんぱ"); }
 
 bool QtDesktop::fileExists(const std::string &path)
 {
@@ -25,8 +38,7 @@ void QtDesktop::showMessage(std::string_view text)
 {
     // The title is passed here rather than set as the application's display
     // name, which Qt would append to every window's caption.
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), QString::fromUtf8(text.data(), qsizetype(text.size())),
-                    QMessageBox::Ok, messageParent_);
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), translated(text), QMessageBox::Ok, messageParent_);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     // Some window managers hand the focus to another window when the box
