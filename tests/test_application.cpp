@@ -1,5 +1,5 @@
-// What the whole program shares: the platform it asks for, and the name and
-// icon every window carries.
+// What the whole program shares: the platform it asks for, the name and
+// icon every window carries, and its command line.
 #include "application.h"
 #include "main_window.h"
 #include "main_window_fixture.h"
@@ -9,9 +9,35 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace poyonpa;
+
+Q_DECLARE_METATYPE(poyonpa::GameOptions)
+
+namespace {
+
+GameOptions recording(const char *file, bool overwrite = false)
+{
+    GameOptions o;
+    o.record = QString::fromLatin1(file);
+    o.overwrite = overwrite;
+    return o;
+}
+
+GameOptions asking(bool help, bool version, bool controls = false)
+{
+    GameOptions o;
+    o.help = help;
+    o.version = version;
+    o.controls = controls;
+    return o;
+}
+
+} // namespace
 
 class TestApplication : public QObject, private testing::MainWindowFixture {
     Q_OBJECT
@@ -39,6 +65,123 @@ private slots:
         QFETCH(QByteArray, display);
         QFETCH(QByteArray, expected);
         QCOMPARE(preferredPlatform(chosen, display), expected);
+    }
+
+    void options_data()
+    {
+        QTest::addColumn<QStringList>("args"); // after the program's name
+        QTest::addColumn<GameOptions>("expected");
+        QTest::addColumn<QString>("error"); // empty: the line is good
+
+        QTest::newRow("none") << QStringList{} << GameOptions{} << QString();
+        QTest::newRow("--help") << QStringList{"--help"} << asking(true, false) << QString();
+        QTest::newRow("-h") << QStringList{"-h"} << asking(true, false) << QString();
+        QTest::newRow("--version") << QStringList{"--version"} << asking(false, true) << QString();
+        QTest::newRow("--controls") << QStringList{"--controls"} << asking(false, false, true) << QString();
+        QTest::newRow("record") << QStringList{"--record", "a.rec"} << recording("a.rec") << QString();
+        QTest::newRow("record=") << QStringList{"--record=a.rec"} << recording("a.rec") << QString();
+        QTest::newRow("a file named like an option")
+            << QStringList{"--record", "--help"} << recording("--help") << QString();
+        QTest::newRow("overwrite first") << QStringList{"--record-overwrite", "--record", "a.rec"}
+                                         << recording("a.rec", true) << QString();
+        QTest::newRow("unknown") << QStringList{"--fast"} << GameOptions{} << "unknown option: --fast";
+        QTest::newRow("unknown short") << QStringList{"-x"} << GameOptions{} << "unknown option: -x";
+        QTest::newRow("an argument") << QStringList{"a.rec"} << GameOptions{} << "unexpected argument: a.rec";
+        QTest::newRow("record without a file")
+            << QStringList{"--record"} << GameOptions{} << "--record needs a file name";
+        QTest::newRow("record with an empty name")
+            << QStringList{"--record="} << GameOptions{} << "--record needs a file name";
+        QTest::newRow("a switch with a value")
+            << QStringList{"--controls=yes"} << GameOptions{} << "--controls takes no value";
+        QTest::newRow("record and replay") << QStringList{"--record", "a", "--replay", "b"} << GameOptions{}
+                                           << "--record and --replay cannot go together";
+        QTest::newRow("overwrite alone") << QStringList{"--record-overwrite"} << GameOptions{}
+                                         << "--record-overwrite goes with --record";
+    }
+
+    void options()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(GameOptions, expected);
+        QFETCH(QString, error);
+        GameOptions read;
+        QString why;
+        const bool good = readOptions(QStringList{QStringLiteral("poyonpa")} + args, read, why);
+        QCOMPARE(why, error);
+        QCOMPARE(good, error.isEmpty());
+        if (!good)
+            return;
+        QCOMPARE(read.record, expected.record);
+        QCOMPARE(read.overwrite, expected.overwrite);
+        QCOMPARE(read.replay, expected.replay);
+        QCOMPARE(read.controls, expected.controls);
+        QCOMPARE(read.help, expected.help);
+        QCOMPARE(read.version, expected.version);
+    }
+
+    // The real program answers --help and --version where there is no
+    // display at all, and reads no settings for it: the broken settings
+    // file here would say so on the error output.
+    void helpAndVersionNeedNoDisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("out"); // a pattern the whole output matches
+
+        const QString usage = QStringLiteral("Usage: poyonpa \\[OPTION\\]\\.\\.\\.\n(.*\n)*");
+        QTest::newRow("--help") << "--help" << usage;
+        QTest::newRow("-h") << "-h" << usage;
+        QTest::newRow("--version") << "--version" << QStringLiteral("poyonpa \\d+\\.\\d+\n");
+    }
+
+    void helpAndVersionNeedNoDisplay()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, out);
+        QTemporaryDir config;
+        QVERIFY(QDir(config.path()).mkpath(QStringLiteral("poyonpa")));
+        QFile settings(config.filePath(QStringLiteral("poyonpa/controls.ini")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[window]\nzoom=9\n");
+        settings.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        QProcess game;
+        game.setProcessEnvironment(env);
+        game.start(QStringLiteral(POYONPA_PATH), {option});
+        QVERIFY(game.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(game.readAllStandardOutput());
+        QCOMPARE(QString::fromUtf8(game.readAllStandardError()), QString());
+        QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.exitCode(), 0);
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(out)).match(printed).hasMatch(),
+                 qPrintable(printed));
+    }
+
+    // The manual's OPTIONS name every option the game knows, and no other
+    // (Qt's own come after them, with one dash).
+    void manualListsTheOptions()
+    {
+        QFile manual(QStringLiteral(POYONPA_MANUAL));
+        QVERIFY(manual.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString text = QString::fromUtf8(manual.readAll());
+        const qsizetype from = text.indexOf(QStringLiteral("\n.SH OPTIONS\n"));
+        const qsizetype to = text.indexOf(QStringLiteral("\n.SH "), from + 1);
+        QVERIFY(from > 0 && to > from);
+        QStringList listed;
+        const QRegularExpression item(QStringLiteral("^\\.TP\n\\.B[IR]? (.*)$"), QRegularExpression::MultilineOption);
+        const QRegularExpression name(QStringLiteral("\\\\-\\\\-([a-z\\\\-]+)"));
+        for (const auto &entry : item.globalMatch(text.mid(from, to - from))) {
+            for (const auto &found : name.globalMatch(entry.captured(1)))
+                listed << found.captured(1).remove(QLatin1Char('\\'));
+        }
+        listed.sort();
+        QStringList known = optionNames();
+        known.sort();
+        QCOMPARE(listed, known);
+        for (const QString &option : known)
+            QVERIFY2(usage().contains(QStringLiteral("--") + option), qPrintable(option));
     }
 
     // Every window carries the program icon, and no caption gets the

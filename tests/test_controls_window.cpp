@@ -1,20 +1,29 @@
 // The controls window: assigning keys (and refusing some), the key test,
-// pads and zoom, and a settings file written on OK only.
+// pads and zoom, a settings file written on OK only (and what OK does when
+// it cannot be), the problems of the file it read, its font and keys.
 #include "application.h"
 #include "controls_window.h"
+#include "fonts.h"
 #include "settings.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 using namespace poyonpa;
+
+Q_DECLARE_METATYPE(poyonpa::PlayerKeys)
 
 class TestControlsWindow : public QObject {
     Q_OBJECT
@@ -34,6 +43,21 @@ class TestControlsWindow : public QObject {
         return *window;
     }
 
+    // A second window on the same file, as a second `poyonpa --controls`.
+    std::unique_ptr<ControlsWindow> alsoOpened()
+    {
+        QStringList problems;
+        auto second = std::make_unique<ControlsWindow>(path(), readControls(path(), &problems));
+        second->show();
+        return second;
+    }
+
+    static void assign(ControlsWindow &w, int body, int direction, Qt::Key key)
+    {
+        QTest::mouseClick(w.keyButton(body, direction), Qt::LeftButton);
+        QTest::keyClick(&w, key);
+    }
+
     Controls readBack() const
     {
         QStringList problems;
@@ -44,8 +68,84 @@ class TestControlsWindow : public QObject {
     }
 
 private slots:
-    void initTestCase() { configureApplication(); }
     void cleanup() { window.reset(); }
+
+    // `poyonpa --controls` speaks in the game's Japanese font, whatever the
+    // desktop's default, and lists what it could not use of its file.
+    void opensInTheGameFontWithTheFileProblems()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("poyonpa")));
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[player1]\nup=Alt\n[player2]\nleft=\xFF\n");
+        file.close();
+        window = openControlsWindow(path());
+        window->show();
+        QVERIFY(!fonts::japaneseFamily().isEmpty());
+        QCOMPARE(window->font().family(), fonts::japaneseFamily());
+        QCOMPARE(window->okButton()->font().family(), fonts::japaneseFamily());
+        QVERIFY(window->problems() && window->problems()->isVisible());
+        QCOMPARE(window->problems()->text(),
+                 QDir::toNativeSeparators(path()) + QStringLiteral("\n• player1/up=Alt is kept for the menus; using W"
+                                                                   "\n• player2/left=\\xFF is not a key; using Left"));
+        QVERIFY(!opened().problems());
+    }
+
+    // Without a key asked for, Esc and Enter are Cancel and OK; while one
+    // is asked for, Esc keeps the old key and the window stays.
+    void escAndEnter_data()
+    {
+        QTest::addColumn<bool>("asking");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("keypad");
+        QTest::addColumn<bool>("open"); // afterwards
+        QTest::addColumn<bool>("written");
+
+        QTest::newRow("Esc: Cancel") << false << int(Qt::Key_Escape) << false << false << false;
+        QTest::newRow("Enter: OK") << false << int(Qt::Key_Return) << false << false << true;
+        QTest::newRow("keypad Enter: OK") << false << int(Qt::Key_Enter) << true << false << true;
+        QTest::newRow("Esc while a key is asked for") << true << int(Qt::Key_Escape) << false << true << false;
+    }
+
+    void escAndEnter()
+    {
+        QFETCH(bool, asking);
+        QFETCH(int, key);
+        QFETCH(bool, keypad);
+        QFETCH(bool, open);
+        QFETCH(bool, written);
+        ControlsWindow &w = opened();
+        assign(w, 0, Left, Qt::Key_J);
+        if (asking)
+            QTest::mouseClick(w.keyButton(0, Up), Qt::LeftButton);
+        QTest::keyClick(&w, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(w.isVisible(), open);
+        QCOMPARE(QFile::exists(path()), written);
+        if (written)
+            QCOMPARE(readBack().keys[0][Left], 74);
+        if (asking)
+            QCOMPARE(w.controls().keys[0][Up], 87);
+    }
+
+    // A message of any length leaves the window's size and its buttons'
+    // places as they were.
+    void buttonsKeepTheirPlace()
+    {
+        ControlsWindow &w = opened();
+        const QSize size = w.size();
+        const QPoint ok = w.okButton()->mapTo(&w, QPoint());
+        const int lineHeight = w.message()->fontMetrics().lineSpacing();
+        for (const QString &text :
+             {QStringLiteral("S is already player 1's down key. Press another key (Esc: keep W). ").repeated(2),
+              QStringLiteral("A message longer than any the window has, as a translation may make it. ").repeated(3)}) {
+            w.message()->setText(text);
+            QVERIFY(w.message()->heightForWidth(w.message()->width()) > lineHeight); // it does wrap
+            QApplication::processEvents();
+            QCOMPARE(w.size(), size);
+            QCOMPARE(w.okButton()->mapTo(&w, QPoint()), ok);
+        }
+    }
 
     void assigning_data()
     {
@@ -183,6 +283,100 @@ private slots:
         QVERIFY(!w.isVisible());
         QVERIFY(!QFile::exists(path()));
         QVERIFY(QDir(dir->path()).isEmpty());
+    }
+
+    // OK with a file that cannot be written says why in a message box and
+    // keeps the window open with the player's choices.
+    void okThatCannotWrite_data()
+    {
+        QTest::addColumn<QString>("file"); // below a fresh folder
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("evenAsRoot");
+
+        QTest::newRow("a folder") << "folder"
+                                  << "%1/folder is a folder" << true;
+        QTest::newRow("a file where its folder would be") << "file/controls.ini"
+                                                          << "the folder %1/file cannot be made" << true;
+        QTest::newRow("a file without write permission") << "locked.ini"
+                                                         << "there is no permission to write %1/locked.ini" << false;
+        QTest::newRow("a folder without write permission") << "locked/controls.ini"
+                                                           << "there is no permission to write in %1/locked" << false;
+    }
+
+    void okThatCannotWrite()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        QFETCH(bool, evenAsRoot);
+#ifdef Q_OS_UNIX
+        if (!evenAsRoot && ::geteuid() == 0)
+            QSKIP("root writes whatever the permissions say");
+#else
+        Q_UNUSED(evenAsRoot);
+#endif
+        QTemporaryDir base;
+        QVERIFY(QDir(base.path()).mkpath(QStringLiteral("folder")));
+        QVERIFY(QDir(base.path()).mkpath(QStringLiteral("locked")));
+        for (const char *name : {"file", "locked.ini"}) {
+            QFile f(base.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QFile::setPermissions(base.filePath(QStringLiteral("locked.ini")), QFile::ReadOwner);
+        QFile::setPermissions(base.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::ExeOwner);
+        ControlsWindow w(base.filePath(file), Controls{});
+        w.show();
+        assign(w, 1, Up, Qt::Key_I);
+        QTest::mouseClick(w.okButton(), Qt::LeftButton);
+        QFile::setPermissions(base.filePath(QStringLiteral("locked")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        auto *box = w.findChild<QMessageBox *>();
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("The controls could not be saved: %1.")
+                                  .arg(reason.arg(QDir::toNativeSeparators(base.path()))));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.controls().keys[1][Up], 73);
+        QCOMPARE(w.keyButton(1, Up)->text(), QStringLiteral("I"));
+        box->accept();
+        QVERIFY(w.isVisible());
+    }
+
+    // Two windows on one file: each OK writes what was changed in its own
+    // window, over what the other wrote; a key taken from the other's
+    // change moves that entry to a free key.
+    void twoWindows_data()
+    {
+        QTest::addColumn<int>("secondKey"); // player 2's left in the second window
+        QTest::addColumn<PlayerKeys>("keys");
+
+        PlayerKeys both = kMatchKeys;
+        both[0][Up] = 73;
+        both[1][Left] = 74;
+        QTest::newRow("different keys") << int(Qt::Key_J) << both;
+        PlayerKeys taken = kMatchKeys;
+        taken[1][Left] = 73;
+        QTest::newRow("the first one's key taken") << int(Qt::Key_I) << taken;
+    }
+
+    void twoWindows()
+    {
+        QFETCH(int, secondKey);
+        QFETCH(PlayerKeys, keys);
+        ControlsWindow &first = opened();
+        const std::unique_ptr<ControlsWindow> second = alsoOpened();
+        assign(first, 0, Up, Qt::Key_I);
+        first.padChoice(1)->activated(2);
+        assign(*second, 1, Left, Qt::Key(secondKey));
+        second->zoomChoice()->button(2)->click();
+        QTest::mouseClick(first.okButton(), Qt::LeftButton);
+        QTest::mouseClick(second->okButton(), Qt::LeftButton);
+        QVERIFY(!first.isVisible());
+        QVERIFY(!second->isVisible());
+        Controls expected;
+        expected.keys = keys;
+        expected.pad = {1, kNoPad};
+        expected.zoom = 2;
+        QCOMPARE(readBack(), expected);
     }
 
     // The window starts from the file's controls; Defaults goes back to the

@@ -381,6 +381,35 @@ private slots:
         QCOMPARE(w->session().traceLine(), runner.traceLine());
     }
 
+    // The caption says while the game records, and when it no longer can.
+    void captionSaysRecording_data()
+    {
+        QTest::addColumn<QString>("path"); // FILE: a fresh path
+        QTest::addColumn<QString>("caption");
+
+        QTest::newRow("recording") << "FILE" << QStringLiteral("ぽよんぱ’９９ (recording)");
+#ifdef Q_OS_LINUX
+        QTest::newRow("a full disk") << "/dev/full" << QStringLiteral("ぽよんぱ’９９ (recording stopped)");
+#endif
+    }
+
+    void captionSaysRecording()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, caption);
+        QTemporaryDir dir;
+        if (path == u"FILE")
+            path = dir.filePath(QStringLiteral("new.rec"));
+        const std::unique_ptr<MainWindow> w = runningMainWindow();
+        Recorder recorder;
+        QString error;
+        QVERIFY2(recorder.open(path, true, error), qPrintable(error));
+        recorder.attach(w->session());
+        showRecording(*w, recorder);
+        QCOMPARE(w->windowTitle(), caption);
+        recorder.finish();
+    }
+
     // The game itself with its options: what it refuses before a window
     // opens, and how it records and replays.
     void options_data()
@@ -406,7 +435,9 @@ private slots:
         QTest::newRow("a full disk") << QStringList{"--record", "/dev/full", "--record-overwrite"} << -1
                                      << QByteArray("poyonpa: recording stopped: cannot write /dev/full");
         QTest::newRow("a folder that is not there")
-            << QStringList{"--record", "MISSING"} << -1 << QByteArray("poyonpa: recording stopped: cannot write ");
+            << QStringList{"--record", "MISSING"} << 2 << QByteArray("poyonpa: cannot record into ");
+        QTest::newRow("a folder as the file") << QStringList{"--record", "FOLDER", "--record-overwrite"} << 2
+                                              << QByteArray("poyonpa: cannot record into ");
         QTest::newRow("replay to the end")
             << QStringList{"--replay", "RECORDING"} << -1 << QByteArray("poyonpa: replay ended after 1010 ticks\n");
     }
@@ -442,6 +473,8 @@ private slots:
                 arg = script.fileName();
             else if (arg == u"MISSING")
                 arg = dir.filePath(QStringLiteral("missing/new.rec"));
+            else if (arg == u"FOLDER")
+                arg = dir.path();
             else if (arg == u"RECORDING")
                 arg = kRecording;
         }

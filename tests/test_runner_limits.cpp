@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -95,6 +96,8 @@ private slots:
     void commentAfterCommand();
     void byteOrderMark_data();
     void byteOrderMark();
+    void commandLine_data();
+    void commandLine();
 };
 
 void TestRunnerLimits::lineLength_data()
@@ -386,6 +389,51 @@ void TestRunnerLimits::byteOrderMark()
     QCOMPARE(r.err, QByteArray());
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, run("tick 2\n").out);
+}
+
+// The program's own options: answers on standard output, complaints on the
+// error output with the usage, and scripts that are not options.
+void TestRunnerLimits::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // a pattern the whole output matches
+    QTest::addColumn<QByteArray>("err");
+
+    const QString usage = QStringLiteral("Usage: poyonpa-sim \\[OPTION\\]\\.\\.\\. \\[SCRIPT\\]\n(.*\n)*");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QByteArray();
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QByteArray();
+    QTest::newRow("help after --quiet") << QStringList{"--quiet", "--help"} << 0 << usage << QByteArray();
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << QStringLiteral("poyonpa-sim \\d+\\.\\d+\n")
+                               << QByteArray();
+    QTest::newRow("unknown option") << QStringList{"--fast"} << 2 << QString()
+                                    << QByteArray("poyonpa-sim: unknown option --fast\nUsage: poyonpa-sim ");
+    QTest::newRow("two scripts") << QStringList{"a.sim", "b.sim"} << 2 << QString()
+                                 << QByteArray("poyonpa-sim: one script at a time\nUsage: poyonpa-sim ");
+}
+
+void TestRunnerLimits::commandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QByteArray, err);
+    QProcess p;
+    p.start(kSim, args);
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), status);
+    const QString printed = QString::fromUtf8(p.readAllStandardOutput());
+    const QByteArray complained = p.readAllStandardError();
+    if (out.isEmpty())
+        QCOMPARE(printed, QString());
+    else
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(out)).match(printed).hasMatch(),
+                 qPrintable(printed));
+    if (err.isEmpty())
+        QCOMPARE(complained, QByteArray());
+    else
+        QVERIFY2(complained.startsWith(err), complained.constData());
 }
 
 QTEST_GUILESS_MAIN(TestRunnerLimits)

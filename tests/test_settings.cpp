@@ -3,16 +3,22 @@
 #include "application.h"
 #include "gamepads.h"
 #include "main_window.h"
+#include "main_window_fixture.h"
 #include "settings.h"
 #include "splash.h"
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using namespace poyonpa;
 
@@ -113,13 +119,52 @@ private slots:
             << "player2/left=Lefty is not a key; using Left";
         QTest::newRow("a menu key") << QByteArray("[player1]\nup=Alt\n") << Controls{}
                                     << "player1/up=Alt is kept for the menus; using W";
-        QTest::newRow("a key twice") << QByteArray("[player1]\nup=Up\n[window]\nzoom=2\n")
-                                     << with([](Controls &c) { c.zoom = 2; })
-                                     << "a key is given twice; using the default keys";
+        // A key or pad given twice: only the entry that lost it plays with
+        // another, and the line names both entries.
+        QTest::newRow("another player's default key")
+            << QByteArray("[player1]\nup=Up\n[window]\nzoom=2\n")
+            << with([](Controls &c) { c.keys[0][Up] = 38, c.keys[1][Up] = 87, c.zoom = 2; })
+            << "player1/up=Up takes the default of player2/up, which uses W instead";
+        QTest::newRow("a key written twice") << QByteArray("[player1]\nup=I\n[player2]\ndown=I\nleft=J\n")
+                                             << with([](Controls &c) { c.keys[0][Up] = 73, c.keys[1][Left] = 74; })
+                                             << "player2/down=I is also given to player1/up; using Down";
+        QTest::newRow("the loser's default taken too")
+            << QByteArray("[player1]\nup=I\nleft=Down\n[player2]\ndown=I\n")
+            << with([](Controls &c) { c.keys[0][Up] = 73, c.keys[0][Left] = 40, c.keys[1][Down] = 65; })
+            << "player2/down=I is also given to player1/up; using A";
+        QTest::newRow("keys swapped") << QByteArray("[player1]\nup=Up\n[player2]\nup=W\n")
+                                      << with([](Controls &c) { c.keys[0][Up] = 38, c.keys[1][Up] = 87; }) << QString();
         QTest::newRow("no such pad") << QByteArray("[player1]\npad=third\n") << Controls{}
                                      << "player1/pad=third is not first, second or none; using second";
-        QTest::newRow("one pad for both") << QByteArray("[player1]\npad=first\n") << Controls{}
-                                          << "both players have the first pad; using the default pads";
+        QTest::newRow("the other player's default pad")
+            << QByteArray("[player1]\npad=first\n") << with([](Controls &c) {
+                   c.pad = {0, 1};
+               })
+            << "player1/pad=first takes the default of player2/pad, which uses second instead";
+        QTest::newRow("a pad written twice")
+            << QByteArray("[player1]\npad=first\n[player2]\npad=first\n") << with([](Controls &c) {
+                   c.pad = {0, 1};
+               })
+            << "player2/pad=first is also given to player1/pad; using second";
+
+        // Text that is not UTF-8 is shown by its bytes.
+        QTest::newRow("not UTF-8") << QByteArray("[player1]\nup=\xFF\xFE"
+                                                 "A\nleft=J\n")
+                                   << with([](Controls &c) { c.keys[0][Left] = 74; })
+                                   << "player1/up=\\xFF\\xFEA is not a key; using W";
+        QTest::newRow("UTF-16, little end first")
+            << QByteArray("\xFF\xFE[\0p\0]\0", 8) << Controls{}
+            << "the file is UTF-16 text, and only UTF-8 is read; using the default controls";
+        QTest::newRow("UTF-16, big end first")
+            << QByteArray("\xFE\xFF\0[\0p\0]", 8) << Controls{}
+            << "the file is UTF-16 text, and only UTF-8 is read; using the default controls";
+        QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF[player1]\nup=I\n")
+                                               << with([](Controls &c) { c.keys[0][Up] = 73; }) << QString();
+        QTest::newRow("a stray line, the rest kept")
+            << QByteArray("[player1]\nnonsense\nup=I\n") << with([](Controls &c) { c.keys[0][Up] = 73; })
+            << "line 2 is not a setting and is skipped: nonsense";
+        QTest::newRow("a stray line not UTF-8")
+            << QByteArray("\x80\x81\n") << Controls{} << "line 1 is not a setting and is skipped: \\x80\\x81";
     }
 
     // Each broken value: one line naming the file, the value and what is used
@@ -193,6 +238,114 @@ private slots:
         QVERIFY(problems.isEmpty());
     }
 
+    // A file that cannot be written says why, and nothing is changed.
+    void writeFailures_data()
+    {
+        QTest::addColumn<QString>("path"); // below a fresh folder
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("evenAsRoot");
+
+        QTest::newRow("a folder") << "folder"
+                                  << "%1/folder is a folder" << true;
+        QTest::newRow("a file where its folder would be") << "file/controls.ini"
+                                                          << "the folder %1/file cannot be made" << true;
+        QTest::newRow("a file without write permission") << "locked.ini"
+                                                         << "there is no permission to write %1/locked.ini" << false;
+        QTest::newRow("a folder without write permission") << "locked/controls.ini"
+                                                           << "there is no permission to write in %1/locked" << false;
+    }
+
+    void writeFailures()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, error);
+        QFETCH(bool, evenAsRoot);
+#ifdef Q_OS_UNIX
+        if (!evenAsRoot && ::geteuid() == 0)
+            QSKIP("root writes whatever the permissions say");
+#else
+        Q_UNUSED(evenAsRoot);
+#endif
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("folder")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("locked")));
+        const QString locked = dir.filePath(QStringLiteral("locked.ini"));
+        for (const QString &name : {dir.filePath(QStringLiteral("file")), locked}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[window]\nzoom=2\n");
+        }
+        QFile::setPermissions(locked, QFile::ReadOwner);
+        QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::ExeOwner);
+        const auto before = filesIn(dir.path());
+        QString why;
+        const bool written = writeControls(dir.filePath(path), Controls{}, &why);
+        QFile::setPermissions(dir.filePath(QStringLiteral("locked")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!written);
+        QCOMPARE(why, error.arg(QDir::toNativeSeparators(dir.path())));
+        QCOMPARE(filesIn(dir.path()), before);
+        QFile file(locked);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("[window]\nzoom=2\n"));
+    }
+
+    // A running game takes up keys and pads as soon as the file changes,
+    // however it changes; a key held meanwhile is let go, not left stuck.
+    void runningGameFollowsTheFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the file replaced") << "replace";
+        QTest::newRow("the file written over") << "overwrite";
+        QTest::newRow("folder and file made later") << "later";
+    }
+
+    void runningGameFollowsTheFile()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir config;
+        const QString folder = config.filePath(QStringLiteral("poyonpa"));
+        const QString path = folder + QStringLiteral("/controls.ini");
+        auto writeFile = [&](const QByteArray &text) {
+            QVERIFY(QDir().mkpath(folder));
+            if (how == u"replace") {
+                QSaveFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(text);
+                QVERIFY(file.commit());
+            } else {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(text);
+            }
+        };
+        if (how != u"later")
+            writeFile("[window]\nzoom=2\n");
+        setPlayerKeys(kMatchKeys);
+        const std::unique_ptr<MainWindow> window = testing::loadedMainWindow();
+        Gamepads pads(
+            window->session(), [] { return true; }, Controls{}.pad);
+        QStringList problems;
+        followControls(path, readControls(path, &problems), window->session(), pads, window.get());
+        QTest::keyPress(window->client(), Qt::Key_W);
+        QCOMPARE(window->match().keyHeld[87], 1);
+
+        const QByteArray text = "[player1]\nup=I\n[player2]\npad=none\n";
+        writeFile(text);
+        QTRY_COMPARE_WITH_TIMEOUT(playerKeys()[0][Up], 73, 10000);
+        QCOMPARE(pads.padForBody(), (std::array<int, 2>{1, kNoPad}));
+        QCOMPARE(window->match().keyHeld[87], 0);
+        QTest::keyRelease(window->client(), Qt::Key_W);
+        QTest::keyPress(window->client(), Qt::Key_I);
+        QCOMPARE(window->match().keyHeld[87], 1);
+        QTest::keyRelease(window->client(), Qt::Key_I);
+        QCOMPARE(window->match().keyHeld[87], 0);
+        setPlayerKeys(kMatchKeys);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), text);
+    }
+
     // The file lives in the user's configuration folder.
     void pathFollowsTheConfigurationFolder()
     {
@@ -221,6 +374,7 @@ private slots:
             const std::unique_ptr<MainWindow> window = startWindows();
             Gamepads pads(
                 window->session(), [&window] { return window->takesPlayerInput(); }, controls.pad);
+            followControls(controlsPath(), controls, window->session(), pads, window.get());
             QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 30000); // after the splash
             QTest::keyClick(window->client(), Qt::Key_Left);
             QTest::qWait(100);

@@ -1,10 +1,12 @@
 // poyonpa-sim [--quiet] [SCRIPT]: replays a script headless and prints the
 // match state tick by tick.
+#include "game_info.h"
 #include "script/script_runner.h"
 #ifdef POYONPA_NETWORK
 #include "udp/headless_peer.h"
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -52,6 +54,56 @@ std::string shown(const std::filesystem::path &path)
     return std::string(text.begin(), text.end());
 }
 
+enum class OptionId { Quiet, Help, Version };
+
+struct OptionSpec {
+    OptionId id;
+    const char *name; // the long name, without its dashes
+    char shortName;   // 0: none
+    const char *help;
+};
+
+// Every option, in the order --help lists them.
+constexpr OptionSpec kOptions[] = {
+    {OptionId::Quiet, "quiet", 0, "print only the last tick's line"},
+    {OptionId::Help, "help", 'h', "show this help and end"},
+    {OptionId::Version, "version", 0, "show the version and end"},
+};
+
+const OptionSpec *findOption(const std::filesystem::path &arg)
+{
+    const std::u8string text = arg.u8string();
+    for (const OptionSpec &option : kOptions) {
+        const std::string name = std::string("--") + option.name;
+        if (text == std::u8string(name.begin(), name.end()))
+            return &option;
+        if (option.shortName && text.size() == 2 && text[0] == u8'-' && char(text[1]) == option.shortName)
+            return &option;
+    }
+    return nullptr;
+}
+
+void printUsage(std::ostream &out)
+{
+    out << "Usage: poyonpa-sim [OPTION]... [SCRIPT]\n"
+           "Replays a script of inputs without a window and prints the match's state\n"
+           "tick by tick. Without SCRIPT, or with -, reads standard input.\n\n"
+           "Options:\n";
+    for (const OptionSpec &option : kOptions) {
+        std::string names = "  ";
+        if (option.shortName)
+            names += std::string("-") + option.shortName + ", ";
+        names += std::string("--") + option.name;
+        names.resize(std::max<std::size_t>(names.size() + 2, 20), ' ');
+        out << names << option.help << '\n';
+    }
+#ifdef POYONPA_NETWORK
+    out << "\nOne side of a network game, its player's keys from SCRIPT, the confirmed\n"
+           "ticks printed:\n"
+        << poyonpa::kNetworkUsage;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -76,15 +128,21 @@ int main(int argc, char **argv)
 #endif
     for (const std::filesystem::path &arg : args) {
         const auto &text = arg.native();
-        if (arg == "--quiet") {
-            quiet = true;
+        if (const OptionSpec *option = findOption(arg)) {
+            switch (option->id) {
+            case OptionId::Quiet: quiet = true; break;
+            case OptionId::Help: printUsage(std::cout); return 0;
+            case OptionId::Version: std::cout << "poyonpa-sim " << poyonpa::kGameVersion << '\n'; return 0;
+            }
         } else if (text.size() > 1 && text[0] == '-') {
-            std::cerr << "poyonpa-sim: unknown option " << shown(arg) << "\nusage: poyonpa-sim [--quiet] [SCRIPT]\n";
+            std::cerr << "poyonpa-sim: unknown option " << shown(arg) << '\n';
+            printUsage(std::cerr);
             return 2;
         } else if (!path) {
             path = &arg;
         } else {
-            std::cerr << "usage: poyonpa-sim [--quiet] [SCRIPT]\n";
+            std::cerr << "poyonpa-sim: one script at a time\n";
+            printUsage(std::cerr);
             return 2;
         }
     }

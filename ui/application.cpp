@@ -16,15 +16,13 @@
 #include "splash.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QMessageBox>
 #include <QWindow>
 
-#include <optional>
-
 #include <cstdio>
+#include <optional>
 
 namespace poyonpa {
 
@@ -109,105 +107,227 @@ std::unique_ptr<MainWindow> startWindows()
     return window;
 }
 
-bool readOptions(const QStringList &arguments, GameOptions &options, QString &error, QString &help)
+namespace {
+
+enum class OptionId { Record, RecordOverwrite, Replay, Controls, Host, Join, Delay, Window, Help, Version };
+
+struct OptionSpec {
+    OptionId id;
+    const char *name;  // the long name, without its dashes
+    char shortName;    // 0: none
+    const char *value; // the value's name in the help, or nothing for a switch
+    const char *help;
+};
+
+// Every option of the game, in the order --help lists them.
+constexpr OptionSpec kOptions[] = {
+    {OptionId::Record, "record", 0, "FILE",
+     QT_TRANSLATE_NOOP("Options", "Play as usual and record the match's input into FILE, which poyonpa-sim replays.")},
+    {OptionId::RecordOverwrite, "record-overwrite", 0, nullptr,
+     QT_TRANSLATE_NOOP("Options", "Let --record replace an existing file.")},
+    {OptionId::Replay, "replay", 0, "FILE",
+     QT_TRANSLATE_NOOP("Options", "Play the recording FILE back; the players' keys do nothing.")},
+    {OptionId::Controls, "controls", 0, nullptr,
+     QT_TRANSLATE_NOOP("Options", "Open the controls window (keys, pads, zoom) instead of the game.")},
+    {OptionId::Host, "host", 0, "[PORT]",
+     QT_TRANSLATE_NOOP("Options", "Host a network game: wait for a player on UDP port PORT (47099 unless given).")},
+    {OptionId::Join, "join", 0, "ADDRESS[:PORT]",
+     QT_TRANSLATE_NOOP("Options", "Join the network game hosted at ADDRESS (a name, IPv4 or IPv6; [IPv6]:PORT).")},
+    {OptionId::Delay, "delay", 0, "TICKS",
+     QT_TRANSLATE_NOOP("Options", "In a network game, a key acts TICKS (0 to 10) ticks after its press; 2 unless given.")},
+    {OptionId::Window, "window", 0, "TICKS",
+     QT_TRANSLATE_NOOP("Options",
+                       "In a network game, run up to TICKS (0 to 40) ticks ahead of the other player's keys; 12 unless "
+                       "given.")},
+    {OptionId::Help, "help", 'h', nullptr, QT_TRANSLATE_NOOP("Options", "Show this help and end.")},
+    {OptionId::Version, "version", 0, nullptr, QT_TRANSLATE_NOOP("Options", "Show the version and end.")},
+};
+
+QString translated(const char *text) { return QCoreApplication::translate("Options", text); }
+
+const OptionSpec *findOption(QStringView name)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(kGameTitle) + QStringLiteral(", a two-player arcade game"));
-    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                        QStringLiteral("Show this help."));
-    const QCommandLineOption record(QStringLiteral("record"),
-                                    QStringLiteral("Play as usual and record the match's input into <file>, "
-                                                   "which poyonpa-sim replays."),
-                                    QStringLiteral("file"));
-    const QCommandLineOption overwrite(QStringLiteral("record-overwrite"),
-                                       QStringLiteral("Let --record replace an existing file."));
-    const QCommandLineOption replay(QStringLiteral("replay"),
-                                    QStringLiteral("Play the recording <file> back; the players' keys do nothing."),
-                                    QStringLiteral("file"));
-    const QCommandLineOption controls(
-        QStringLiteral("controls"), QStringLiteral("Open the controls window (keys, pads, zoom) instead of the game."));
-    const QCommandLineOption host(QStringLiteral("host"),
-                                  QStringLiteral("Host a network game and wait for a player on UDP port [PORT] (%1 "
-                                                 "unless given).")
-                                      .arg(net::kDefaultPort));
-    const QCommandLineOption join(QStringLiteral("join"),
-                                  QStringLiteral("Join the network game hosted at <address>[:PORT]."),
-                                  QStringLiteral("address"));
-    const QCommandLineOption delay(
-        QStringLiteral("delay"),
-        QStringLiteral("Ticks (0 to 10) a key waits before it acts in a network game; %1 unless given.")
-            .arg(net::kDefaultInputDelay),
-        QStringLiteral("ticks"));
-    const QCommandLineOption window(
-        QStringLiteral("window"),
-        QStringLiteral("Ticks (0 to 40) a network game may run ahead of the other player's keys; %1 unless given.")
-            .arg(net::kDefaultWindow),
-        QStringLiteral("ticks"));
-    const QCommandLineOption network(QStringLiteral("network"),
-                                     QStringLiteral("Open the network window (host or join) instead of the game."));
-    parser.addOptions({helpOption, record, overwrite, replay, controls, host, join, delay, window, network});
-    help = parser.helpText();
-    // --host takes its port as an optional next word.
-    QStringList words = arguments;
-    for (qsizetype k = 1; k + 1 < words.size(); ++k) {
-        if (words[k] == QStringLiteral("--host") && !words[k + 1].isEmpty() && words[k + 1].front().isDigit()) {
-            if (!parsePort(words[k + 1], options.port, error))
-                return false;
-            words.removeAt(k + 1);
+    for (const OptionSpec &option : kOptions)
+        if (name == QLatin1String(option.name))
+            return &option;
+    return nullptr;
+}
+
+const OptionSpec *findShortOption(QChar name)
+{
+    for (const OptionSpec &option : kOptions)
+        if (option.shortName != 0 && name == QLatin1Char(option.shortName))
+            return &option;
+    return nullptr;
+}
+
+// Breaks `text` into lines of at most `width` characters, each indented by
+// `indent`; the first goes on from `first` when that leaves room.
+QString wrapped(const QString &first, const QString &text, int indent, int width)
+{
+    QString out = first;
+    qsizetype column = out.size();
+    if (!out.isEmpty() && column > indent - 2) {
+        out += QLatin1Char('\n');
+        column = 0;
+    }
+    bool lineStarted = false;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (lineStarted && column + 1 + word.size() > width) {
+            out += QLatin1Char('\n');
+            column = 0;
+            lineStarted = false;
         }
+        if (!lineStarted) {
+            out += QString(indent - column, QLatin1Char(' '));
+            column = indent;
+        } else {
+            out += QLatin1Char(' ');
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        lineStarted = true;
     }
-    if (!parser.parse(words)) {
-        error = parser.errorText();
-        return false;
+    return out + QLatin1Char('\n');
+}
+
+} // namespace
+
+QString usage()
+{
+    QString text =
+        QCoreApplication::translate("Options", "Usage: poyonpa [OPTION]...") + QLatin1Char('\n') +
+        QCoreApplication::translate("Options", "%1, a two-player arcade game.").arg(QString::fromUtf8(kGameTitle)) +
+        QStringLiteral("\n\n") + QCoreApplication::translate("Options", "Options:") + QLatin1Char('\n');
+    for (const OptionSpec &option : kOptions) {
+        QString names = QStringLiteral("  ");
+        if (option.shortName != 0)
+            names += QStringLiteral("-%1, ").arg(QLatin1Char(option.shortName));
+        names += QStringLiteral("--") + QLatin1String(option.name);
+        if (option.value)
+            names += QLatin1Char(' ') + QLatin1String(option.value);
+        text += wrapped(names, translated(option.help), 24, 79);
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        error = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().constFirst());
-        return false;
-    }
-    options.help = parser.isSet(helpOption);
-    options.record = parser.value(record);
-    options.overwrite = parser.isSet(overwrite);
-    options.replay = parser.value(replay);
-    options.controls = parser.isSet(controls);
-    options.host = parser.isSet(host);
-    options.join = parser.value(join);
-    options.networkWindow = parser.isSet(network);
-    if (options.host && parser.isSet(join)) {
-        error = QStringLiteral("--host and --join cannot go together");
-        return false;
-    }
-    const auto ticks = [&parser, &error](const QCommandLineOption &option, int high, int &value) {
-        if (!parser.isSet(option))
-            return true;
-        bool ok = false;
-        value = parser.value(option).toInt(&ok);
-        if (!ok || value < 0 || value > high) {
-            error = QStringLiteral("--%1 needs a number from 0 to %2").arg(option.names().constFirst()).arg(high);
+    text += QLatin1Char('\n') +
+            wrapped(QString(),
+                    QCoreApplication::translate("Options", "Qt's own options, such as -style STYLE and -platform "
+                                                           "PLATFORM, are taken too."),
+                    0, 79);
+    return text;
+}
+
+QStringList optionNames()
+{
+    QStringList names;
+    for (const OptionSpec &option : kOptions)
+        names << QLatin1String(option.name);
+    return names;
+}
+
+bool readOptions(const QStringList &arguments, GameOptions &options, QString &error)
+{
+    auto tr = [](const char *text) { return QCoreApplication::translate("Options", text); };
+    options = GameOptions{};
+    bool recordGiven = false, replayGiven = false;
+    for (qsizetype a = 1; a < arguments.size(); ++a) {
+        const QString &arg = arguments[a];
+        const OptionSpec *option = nullptr;
+        QString value;
+        bool inlineValue = false;
+        if (arg.startsWith(QLatin1String("--")) && arg.size() > 2) {
+            const qsizetype eq = arg.indexOf(QLatin1Char('='));
+            option = findOption(QStringView(arg).mid(2, eq < 0 ? -1 : eq - 2));
+            if (eq >= 0) {
+                value = arg.mid(eq + 1);
+                inlineValue = true;
+            }
+        } else if (arg.size() == 2 && arg[0] == QLatin1Char('-')) {
+            option = findShortOption(arg[1]);
+        } else if (!arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
+            error = tr("unexpected argument: %1").arg(arg);
             return false;
         }
-        return true;
-    };
-    if (!ticks(delay, net::RollbackGame::kMaxInputDelay, options.inputDelay) ||
-        !ticks(window, net::RollbackGame::kMaxWindow, options.window))
-        return false;
-    if (!options.replay.isEmpty() && (options.host || parser.isSet(join))) {
-        error = QStringLiteral("--replay and a network game cannot go together");
+        if (!option) {
+            error = tr("unknown option: %1").arg(arg);
+            return false;
+        }
+        if (option->id == OptionId::Host) {
+            // Its port is optional: the next word, when it is a number.
+            options.host = true;
+            const QString port = inlineValue ? value
+                                 : a + 1 < arguments.size() && !arguments[a + 1].isEmpty() &&
+                                         arguments[a + 1].front().isDigit()
+                                     ? arguments[++a]
+                                     : QString();
+            if (!port.isEmpty() && !parsePort(port, options.port, error))
+                return false;
+            continue;
+        }
+        if (option->value && !inlineValue) {
+            if (a + 1 >= arguments.size()) {
+                error = qstrcmp(option->value, "FILE") == 0
+                            ? tr("--%1 needs a file name").arg(QLatin1String(option->name))
+                            : tr("--%1 needs %2").arg(QLatin1String(option->name), QLatin1String(option->value));
+                return false;
+            }
+            value = arguments[++a];
+        } else if (!option->value && inlineValue) {
+            error = tr("--%1 takes no value").arg(QLatin1String(option->name));
+            return false;
+        }
+        switch (option->id) {
+        case OptionId::Record:
+            options.record = value;
+            recordGiven = true;
+            break;
+        case OptionId::RecordOverwrite: options.overwrite = true; break;
+        case OptionId::Replay:
+            options.replay = value;
+            replayGiven = true;
+            break;
+        case OptionId::Controls: options.controls = true; break;
+        case OptionId::Host: break;
+        case OptionId::Join: options.join = value; break;
+        case OptionId::Delay:
+        case OptionId::Window: {
+            const int high =
+                option->id == OptionId::Delay ? net::RollbackGame::kMaxInputDelay : net::RollbackGame::kMaxWindow;
+            bool ok = false;
+            const int ticks = value.toInt(&ok);
+            if (!ok || ticks < 0 || ticks > high) {
+                error = tr("--%1 needs a number from 0 to %2").arg(QLatin1String(option->name)).arg(high);
+                return false;
+            }
+            (option->id == OptionId::Delay ? options.inputDelay : options.window) = ticks;
+            break;
+        }
+        case OptionId::Help: options.help = true; break;
+        case OptionId::Version: options.version = true; break;
+        }
+    }
+    if (recordGiven && options.record.isEmpty()) {
+        error = tr("--record needs a file name");
         return false;
     }
-    if (parser.isSet(record) && options.record.isEmpty()) {
-        error = QStringLiteral("--record needs a file name");
+    if (replayGiven && options.replay.isEmpty()) {
+        error = tr("--replay needs a file name");
         return false;
     }
-    if (parser.isSet(replay) && options.replay.isEmpty()) {
-        error = QStringLiteral("--replay needs a file name");
+    if (recordGiven && replayGiven) {
+        error = tr("--record and --replay cannot go together");
         return false;
     }
-    if (!options.record.isEmpty() && !options.replay.isEmpty()) {
-        error = QStringLiteral("--record and --replay cannot go together");
+    if (options.overwrite && !recordGiven) {
+        error = tr("--record-overwrite goes with --record");
         return false;
     }
-    if (options.overwrite && options.record.isEmpty()) {
-        error = QStringLiteral("--record-overwrite goes with --record");
+    if (options.host && !options.join.isEmpty()) {
+        error = tr("--host and --join cannot go together");
+        return false;
+    }
+    if (replayGiven && (options.host || !options.join.isEmpty())) {
+        error = tr("--replay and a network game cannot go together");
         return false;
     }
     return true;
@@ -216,6 +336,16 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
 namespace {
 
 void say(const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+
+// --help and --version: the answer on standard output, and the end.
+bool answered(const GameOptions &options)
+{
+    if (options.help)
+        std::fputs(qPrintable(usage()), stdout);
+    else if (options.version)
+        std::printf("poyonpa %s\n", kGameVersion);
+    return options.help || options.version;
+}
 
 // The caption says that this is a replay, and how it ended.
 void showReplay(MainWindow &window, Replay &replay)
@@ -238,24 +368,60 @@ void showReplay(MainWindow &window, Replay &replay)
 
 } // namespace
 
+void showRecording(MainWindow &window, Recorder &recorder)
+{
+    const QString caption = window.windowTitle();
+    auto stopped = [&window, caption] {
+        window.setWindowTitle(caption + QCoreApplication::translate("Application", " (recording stopped)"));
+    };
+    if (!recorder.recording()) {
+        stopped();
+        return;
+    }
+    window.setWindowTitle(caption + QCoreApplication::translate("Application", " (recording)"));
+    QObject::connect(&recorder, &Recorder::stopped, &window, stopped);
+}
+
+void followControls(const QString &path, const Controls &now, Session &session, Gamepads &pads, QObject *owner)
+{
+    auto *watcher = new ControlsWatcher(path, now, owner);
+    QObject::connect(watcher, &ControlsWatcher::changed, owner, [&session, &pads](const Controls &controls) {
+        // A key held now would be let go under its new meaning and stay
+        // held under the old one.
+        session.releaseHeldKeys();
+        setPlayerKeys(controls.keys);
+        pads.setPadForBody(controls.pad);
+    });
+}
+
 int runGame(int argc, char **argv)
 {
+    // Asked for help or the version, the game answers before it needs a
+    // display or reads its settings. Qt's own options are not taken out yet:
+    // with them the question waits for the application object.
+    {
+        QStringList arguments;
+        for (int a = 0; a < argc; ++a)
+            arguments << QString::fromLocal8Bit(argv[a]);
+        GameOptions early;
+        QString ignored;
+        if (readOptions(arguments, early, ignored) && answered(early))
+            return 0;
+    }
     const Controls controls = loadControls();
     preparePlatform();
     QApplication app(argc, argv);
     GameOptions options;
-    QString error, help;
-    if (!readOptions(QApplication::arguments(), options, error, help)) {
-        say(QStringLiteral("poyonpa: ") + error + QStringLiteral("\n") + help);
+    QString error;
+    if (!readOptions(QApplication::arguments(), options, error)) {
+        say(QStringLiteral("poyonpa: ") + error + QStringLiteral("\n") + usage());
         return 2;
     }
-    if (options.help) {
-        std::fprintf(stdout, "%s", qPrintable(help));
+    if (answered(options))
         return 0;
-    }
     useLanguage(controls.language);
     if (options.controls)
-        return runControlsWindow(controls);
+        return runControlsWindow();
     // A bad recording or a file that must not be overwritten is said before
     // any window opens.
     std::unique_ptr<Replay> replay;
@@ -268,16 +434,8 @@ int runGame(int argc, char **argv)
         }
     }
     const bool networked = options.host || !options.join.isEmpty();
-    std::unique_ptr<Recorder> recorder;
-    if (!options.record.isEmpty() && !networked) {
-        recorder = std::make_unique<Recorder>();
-        if (!recorder->open(options.record, options.overwrite, error)) {
-            say(QStringLiteral("poyonpa: ") + error);
-            return 2;
-        }
-    }
     std::optional<UdpPeer::Options> networkOptions;
-    if (options.host || !options.join.isEmpty()) {
+    if (networked) {
         UdpPeer::Options n;
         n.host = options.host;
         if (options.host && options.port != 0)
@@ -292,26 +450,38 @@ int runGame(int argc, char **argv)
             n.window = options.window;
         networkOptions = n;
     }
+    std::unique_ptr<Recorder> recorder;
+    if (!options.record.isEmpty() && !networked) {
+        recorder = std::make_unique<Recorder>();
+        if (!recorder->open(options.record, options.overwrite, error)) {
+            say(QStringLiteral("poyonpa: ") + error);
+            return 2;
+        }
+    }
     const std::unique_ptr<MainWindow> window = startWindows();
     setPlayerKeys(controls.keys);
+    Gamepads pads(
+        window->session(), [&window] { return window->takesPlayerInput(); }, controls.pad);
+    followControls(controlsPath(), controls, window->session(), pads, window.get());
+    if (recorder) {
+        recorder->attach(window->session());
+        showRecording(*window, *recorder);
+    }
+    if (replay) {
+        replay->attach(window->session(), window->tickClock());
+        showReplay(*window, *replay);
+    }
+    // A network game records its confirmed ticks itself.
     std::unique_ptr<NetworkPlay> network;
     if (networkOptions) {
         network = std::make_unique<NetworkPlay>(*window);
         if (!network->open(*networkOptions, error) ||
             (!options.record.isEmpty() && !network->record(options.record, options.overwrite, error))) {
-            QMessageBox::critical(window.get(), window->windowTitle(), error);
             say(QStringLiteral("poyonpa: ") + error);
+            QMessageBox::critical(window.get(), window->windowTitle(), error);
             return 1;
         }
         network->start();
-    }
-    Gamepads pads(
-        window->session(), [&window] { return window->takesPlayerInput(); }, controls.pad);
-    if (recorder)
-        recorder->attach(window->session());
-    if (replay) {
-        replay->attach(window->session(), window->tickClock());
-        showReplay(*window, *replay);
     }
     const int status = app.exec();
     if (network)

@@ -1,16 +1,20 @@
 #include "controls_window.h"
 
+#include "application.h"
+#include "game_info.h"
 #include "game_texts.h"
 #include "window_flags.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -21,25 +25,49 @@ namespace poyonpa {
 
 namespace {
 
-const char *const kPlayerNames[2] = {"Player 1 (red)", "Player 2 (blue)"};
+const char *const kPlayerNames[2] = {QT_TRANSLATE_NOOP("poyonpa::ControlsWindow", "Player 1 (red)"),
+                                     QT_TRANSLATE_NOOP("poyonpa::ControlsWindow", "Player 2 (blue)")};
+const char *const kDirectionNames[kDirectionCount] = {
+    QT_TRANSLATE_NOOP("poyonpa::ControlsWindow", "up"), QT_TRANSLATE_NOOP("poyonpa::ControlsWindow", "down"),
+    QT_TRANSLATE_NOOP("poyonpa::ControlsWindow", "left"), QT_TRANSLATE_NOOP("poyonpa::ControlsWindow", "right")};
 
-QString playerName(int body) { return QStringLiteral("player %1").arg(body + 1); }
+QString playerName(int body) { return ControlsWindow::tr("player %1").arg(body + 1); }
+QString shownDirection(int direction) { return ControlsWindow::tr(kDirectionNames[direction]); }
+
+// Lines a message may take: room kept for them, so that nothing below moves.
+constexpr int kMessageLines = 3;
 
 } // namespace
 
-ControlsWindow::ControlsWindow(const QString &path, const Controls &controls, QWidget *parent)
-    : QWidget(parent, fixedSizeWindowFlags(Qt::Window)), path_(path), controls_(controls)
+ControlsWindow::ControlsWindow(const QString &path, const Controls &controls, const QStringList &problems,
+                               QWidget *parent)
+    : QWidget(parent, fixedSizeWindowFlags(Qt::Window)), path_(path), started_(controls), controls_(controls)
 {
     setWindowTitle(tr("%1 Controls").arg(gameTitle()));
     auto *top = new QVBoxLayout(this);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
+    if (!problems.isEmpty()) {
+        // The lines name the file each; the window names it once.
+        const QString prefix = QDir::toNativeSeparators(path) + QStringLiteral(": ");
+        QStringList lines;
+        for (const QString &problem : problems)
+            lines << QStringLiteral("• ") + (problem.startsWith(prefix) ? problem.mid(prefix.size()) : problem);
+        auto *box = new QGroupBox(tr("Problems in the settings file (what is shown is used instead)"), this);
+        auto *boxLayout = new QVBoxLayout(box);
+        problems_ = new QLabel(QDir::toNativeSeparators(path) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')), box);
+        problems_->setWordWrap(true);
+        problems_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        boxLayout->addWidget(problems_);
+        top->addWidget(box);
+    }
+
     auto *players = new QHBoxLayout;
     for (int body = 0; body < 2; ++body) {
-        auto *box = new QGroupBox(QString::fromLatin1(kPlayerNames[body]), this);
+        auto *box = new QGroupBox(tr(kPlayerNames[body]), this);
         auto *grid = new QGridLayout(box);
         for (int d = 0; d < kDirectionCount; ++d) {
-            QString caption = directionName(d);
+            QString caption = shownDirection(d);
             caption[0] = caption[0].toUpper();
             grid->addWidget(new QLabel(caption, box), d, 0);
             auto *button = new QPushButton(box);
@@ -50,11 +78,11 @@ ControlsWindow::ControlsWindow(const QString &path, const Controls &controls, QW
             grid->addWidget(button, d, 1);
             keyButtons_[std::size_t(body)][std::size_t(d)] = button;
         }
-        grid->addWidget(new QLabel(QStringLiteral("Pad"), box), kDirectionCount, 0);
+        grid->addWidget(new QLabel(tr("Pad"), box), kDirectionCount, 0);
         auto *pad = new QComboBox(box);
-        pad->addItem(QStringLiteral("First pad"), 0);
-        pad->addItem(QStringLiteral("Second pad"), 1);
-        pad->addItem(QStringLiteral("No pad"), kNoPad);
+        pad->addItem(tr("First pad"), 0);
+        pad->addItem(tr("Second pad"), 1);
+        pad->addItem(tr("No pad"), kNoPad);
         pad->setFocusPolicy(Qt::NoFocus);
         connect(pad, &QComboBox::activated, this, [this, body](int index) {
             // A pad plays one player: the other one takes the pad this one had.
@@ -71,18 +99,23 @@ ControlsWindow::ControlsWindow(const QString &path, const Controls &controls, QW
     }
     top->addLayout(players);
 
-    message_ = new QLabel(QStringLiteral("Click a key's button, then press the key for it."), this);
+    message_ = new QLabel(tr("Click a key's button, then press the key for it."), this);
     message_->setWordWrap(true);
+    message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // However long a message, the window keeps its size and its buttons
+    // their place.
+    message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    message_->setFixedHeight(message_->fontMetrics().lineSpacing() * kMessageLines);
     top->addWidget(message_);
 
-    auto *test = new QGroupBox(QStringLiteral("Key test: keys the keyboard reports as held"), this);
+    auto *test = new QGroupBox(tr("Key test: keys the keyboard reports as held"), this);
     auto *testLayout = new QVBoxLayout(test);
     keyTest_ = new QLabel(test);
     keyTest_->setMinimumWidth(360);
     testLayout->addWidget(keyTest_);
     top->addWidget(test);
 
-    auto *zoomBox = new QGroupBox(QStringLiteral("Zoom (from the game's next start)"), this);
+    auto *zoomBox = new QGroupBox(tr("Zoom (from the game's next start)"), this);
     auto *zoomLayout = new QHBoxLayout(zoomBox);
     zoom_ = new QButtonGroup(this);
     for (int z = 1; z <= kMaxZoom; ++z) {
@@ -116,11 +149,12 @@ ControlsWindow::ControlsWindow(const QString &path, const Controls &controls, QW
     top->addWidget(languageBox);
 
     auto *buttons = new QHBoxLayout;
-    defaults_ = new QPushButton(QStringLiteral("Defaults"), this);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    defaults_ = new QPushButton(tr("Defaults"), this);
+    ok_ = new QPushButton(tr("OK"), this);
+    cancel_ = new QPushButton(tr("Cancel"), this);
     for (QPushButton *b : {defaults_, ok_, cancel_})
         b->setFocusPolicy(Qt::NoFocus);
+    ok_->setDefault(true); // Enter, while no key is asked for
     buttons->addWidget(defaults_);
     buttons->addStretch();
     buttons->addWidget(ok_);
@@ -150,13 +184,13 @@ QComboBox *ControlsWindow::padChoice(int body) const { return pads_[std::size_t(
 QString ControlsWindow::refusal(const Controls &controls, int body, int direction, int key)
 {
     if (keyName(key).isEmpty())
-        return QStringLiteral("This key cannot be given to a player.");
+        return tr("This key cannot be given to a player.");
     if (keptForMenus(key))
-        return QStringLiteral("%1 is kept for the game's menus.").arg(keyName(key));
+        return tr("%1 is kept for the game's menus.").arg(keyName(key));
     for (int b = 0; b < 2; ++b)
         for (int d = 0; d < kDirectionCount; ++d)
             if ((b != body || d != direction) && controls.keys[std::size_t(b)][std::size_t(d)] == key)
-                return QStringLiteral("%1 is already %2's %3 key.").arg(keyName(key), playerName(b), directionName(d));
+                return tr("%1 is already %2's %3 key.").arg(keyName(key), playerName(b), shownDirection(d));
     return {};
 }
 
@@ -164,39 +198,60 @@ void ControlsWindow::askForKey(int body, int direction)
 {
     askingBody_ = body;
     askingDirection_ = direction;
-    message_->setText(QStringLiteral("Press the key for %1's %2 (Esc: keep %3).")
-                          .arg(playerName(body), directionName(direction),
+    message_->setText(tr("Press the key for %1's %2 (Esc: keep %3).")
+                          .arg(playerName(body), shownDirection(direction),
                                keyName(controls_.keys[std::size_t(body)][std::size_t(direction)])));
     showHeld();
 }
 
 void ControlsWindow::keyPressed(int key)
 {
-    if (askingBody_ < 0)
+    constexpr int kEnter = 13, kEsc = 27;
+    if (askingBody_ < 0) {
+        // No key asked for: Esc and Enter are the buttons', as in a dialog.
+        if (key == kEsc)
+            close();
+        else if (key == kEnter)
+            accept();
         return;
+    }
     const int body = askingBody_, direction = askingDirection_;
-    if (key == 27) {
+    if (key == kEsc) {
         askingBody_ = askingDirection_ = -1;
-        message_->setText(QStringLiteral("Nothing changed."));
+        message_->setText(tr("Nothing changed."));
         return;
     }
     const QString why = refusal(controls_, body, direction, key);
     if (!why.isEmpty()) {
-        message_->setText(why + QStringLiteral(" Press another key (Esc: keep %1).")
-                                    .arg(keyName(controls_.keys[std::size_t(body)][std::size_t(direction)])));
+        message_->setText(why + QLatin1Char(' ') +
+                          tr("Press another key (Esc: keep %1).")
+                              .arg(keyName(controls_.keys[std::size_t(body)][std::size_t(direction)])));
         return;
     }
     controls_.keys[std::size_t(body)][std::size_t(direction)] = key;
     askingBody_ = askingDirection_ = -1;
-    message_->setText(
-        QStringLiteral("%1 is now %2's %3 key.").arg(keyName(key), playerName(body), directionName(direction)));
+    message_->setText(tr("%1 is now %2's %3 key.").arg(keyName(key), playerName(body), shownDirection(direction)));
     showControls(controls_);
 }
 
 void ControlsWindow::accept()
 {
-    writeControls(path_, controls_);
-    close();
+    // Another controls window may have written the file since this one read
+    // it: only what the player changed here goes over it.
+    QStringList ignored;
+    const Controls onDisk = readControls(path_, &ignored);
+    QString why;
+    if (writeControls(path_, mergeControls(onDisk, started_, controls_), &why)) {
+        close();
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                tr("The controls could not be saved: %1.").arg(why), QMessageBox::Ok, this);
+    box->setInformativeText(tr("Your choices are still in the window: press OK again once the file can be "
+                               "written, or Cancel to leave it as it is."));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
 }
 
 void ControlsWindow::showControls(const Controls &controls)
@@ -216,8 +271,8 @@ void ControlsWindow::showHeld()
 {
     QStringList names;
     for (int key : held_)
-        names << (keyName(key).isEmpty() ? QStringLiteral("(key %1)").arg(key) : keyName(key));
-    keyTest_->setText(names.isEmpty() ? QStringLiteral("(none)") : names.join(QStringLiteral(" + ")));
+        names << (keyName(key).isEmpty() ? tr("(key %1)").arg(key) : keyName(key));
+    keyTest_->setText(names.isEmpty() ? tr("(none)") : names.join(QStringLiteral(" + ")));
     for (int b = 0; b < 2; ++b)
         for (int d = 0; d < kDirectionCount; ++d)
             keyButton(b, d)->setChecked(held_.count(controls_.keys[std::size_t(b)][std::size_t(d)]) != 0 ||
@@ -258,12 +313,18 @@ void ControlsWindow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-int runControlsWindow(const Controls &controls)
+std::unique_ptr<ControlsWindow> openControlsWindow(const QString &path)
 {
-    QApplication::setApplicationName(QStringLiteral("poyonpa"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/poyonpa.xpm")));
-    ControlsWindow window(controlsPath(), controls);
-    window.show();
+    configureApplication();
+    QStringList problems;
+    const Controls controls = readControls(path, &problems);
+    return std::make_unique<ControlsWindow>(path, controls, problems);
+}
+
+int runControlsWindow()
+{
+    const std::unique_ptr<ControlsWindow> window = openControlsWindow(controlsPath());
+    window->show();
     return QApplication::exec();
 }
 

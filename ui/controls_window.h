@@ -1,6 +1,7 @@
 // The controls window, a program of its own beside the game (poyonpa
 // --controls): each player's keys and pad, a key test and the zoom. Only OK
-// writes the settings file; the game reads it at its next start.
+// writes the settings file; a running game takes up the keys and pads at
+// once, the zoom at its next start.
 #pragma once
 
 #include "settings.h"
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <set>
 
 class QButtonGroup;
@@ -20,7 +22,9 @@ namespace poyonpa {
 class ControlsWindow final : public QWidget {
     Q_OBJECT
 public:
-    ControlsWindow(const QString &path, const Controls &controls, QWidget *parent = nullptr);
+    // `problems`: what could not be used of the file the controls come from.
+    ControlsWindow(const QString &path, const Controls &controls, const QStringList &problems = {},
+                   QWidget *parent = nullptr);
     ~ControlsWindow() override;
 
     const Controls &controls() const { return controls_; }
@@ -29,6 +33,7 @@ public:
     QButtonGroup *zoomChoice() const { return zoom_; }
     QButtonGroup *languageChoice() const { return language_; } // ids: Language values
     QLabel *message() const { return message_; }
+    QLabel *problems() const { return problems_; }
     QLabel *keyTest() const { return keyTest_; }
     QPushButton *okButton() const { return ok_; }
     QPushButton *cancelButton() const { return cancel_; }
@@ -40,6 +45,8 @@ public:
 public slots:
     // The next key pressed in this window goes to that player's direction.
     void askForKey(int body, int direction);
+    // Writes the player's changes into the file as it is now and closes;
+    // when the file cannot be written, says why and stays open.
     void accept();
 
 protected:
@@ -52,6 +59,7 @@ private:
     void showHeld();
 
     QString path_;
+    Controls started_; // as read: what the player changed is what differs
     Controls controls_;
     std::array<std::array<QPushButton *, kDirectionCount>, 2> keyButtons_{};
     std::array<QComboBox *, 2> pads_{};
@@ -59,6 +67,7 @@ private:
     QButtonGroup *language_ = nullptr;
     QLabel *message_ = nullptr;
     QLabel *keyTest_ = nullptr;
+    QLabel *problems_ = nullptr;
     QPushButton *ok_ = nullptr;
     QPushButton *cancel_ = nullptr;
     QPushButton *defaults_ = nullptr;
@@ -66,7 +75,10 @@ private:
     std::set<int> held_;
 };
 
-// `poyonpa --controls`: the window on its own, once the application exists.
-int runControlsWindow(const Controls &controls);
+// The window for the settings file at `path`, in the game's fonts, once the
+// application exists.
+std::unique_ptr<ControlsWindow> openControlsWindow(const QString &path);
+// `poyonpa --controls`: that window on its own, for the user's file.
+int runControlsWindow();
 
 } // namespace poyonpa

@@ -115,6 +115,14 @@ void Gamepads::poll()
         restartTimer();
 }
 
+void Gamepads::setPadForBody(std::array<int, 2> padForBody)
+{
+    padForBody_ = padForBody;
+    if (sdl_)
+        for (Sdl::Pad &pad : sdl_->pads)
+            pad.held = {};
+}
+
 void Gamepads::pressAndRelease(int slot, const Held &now)
 {
     Held &was = sdl_->pads[std::size_t(slot)].held;
@@ -179,6 +187,7 @@ int Gamepads::padsPlugged() const { return 0; }
 int Gamepads::pollInterval() const { return 0; }
 void Gamepads::poll() {}
 void Gamepads::restartTimer() {}
+void Gamepads::setPadForBody(std::array<int, 2> padForBody) { padForBody_ = padForBody; }
 void Gamepads::pressAndRelease(int, const Held &) {}
 void Gamepads::plugIn(int) {}
 void Gamepads::pullOut(int) {}

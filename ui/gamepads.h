@@ -39,6 +39,11 @@ public:
     // False where the game was built without SDL, or SDL could not start.
     bool running() const;
     int padsPlugged() const;
+    // Another pad for each body from now on. What a pad holds is pressed
+    // again at the next poll, for its new player: the session's held keys
+    // are let go first by whoever changes the pads.
+    void setPadForBody(std::array<int, 2> padForBody);
+    const std::array<int, 2> &padForBody() const { return padForBody_; }
     // How often the pads are read now, in milliseconds (0: not at all).
     int pollInterval() const;
     // Reads what the pads did since the last poll and hands it to the

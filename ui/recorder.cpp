@@ -5,6 +5,8 @@
 #include "script/recording.h"
 #include "session/session.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -24,12 +26,12 @@ bool Recorder::open(const QString &path, bool overwrite, QString &error)
     file_.setFileName(path);
     const QIODevice::OpenMode mode = QIODevice::WriteOnly | (overwrite ? QIODevice::Truncate : QIODevice::NewOnly);
     if (!file_.open(mode)) {
-        if (!overwrite && file_.exists()) {
-            error = QStringLiteral("%1 exists: give --record-overwrite to replace it").arg(path);
-            return false;
-        }
-        report();
-        return true;
+        if (!overwrite && file_.exists())
+            error =
+                QCoreApplication::translate("Recorder", "%1 exists: give --record-overwrite to replace it").arg(path);
+        else
+            error = QCoreApplication::translate("Recorder", "cannot record into %1: %2").arg(path, file_.errorString());
+        return false;
     }
     writeLine(recordingHeader(kGameVersion));
     flush();
@@ -122,6 +124,7 @@ void Recorder::fail()
     // Whatever is still buffered cannot be written either.
     file_.unsetError();
     file_.close();
+    emit stopped();
 }
 
 void Recorder::finish()

@@ -18,6 +18,7 @@ namespace poyonpa {
 class Session;
 
 class Recorder final : public QObject {
+    Q_OBJECT
 public:
     // A check every second of game time.
     static constexpr long long kTicksBetweenChecks = kTicksPerSecond;
@@ -26,8 +27,9 @@ public:
     ~Recorder() override;
 
     // Creates `path`; an existing file is kept (false, with `error`) unless
-    // `overwrite`. Writes the header. A file that cannot be written is said
-    // once, and the game plays on unrecorded (true, recording() false).
+    // `overwrite`, and so is a path that cannot be opened for writing. Writes
+    // the header. A file that takes no more writes is said once, and the
+    // game plays on unrecorded (recording() false, stopped()).
     bool open(const QString &path, bool overwrite, QString &error);
     // Records everything `session` hands its match from now on. The
     // session must outlive the recording or finish() it first.
@@ -39,6 +41,10 @@ public:
     bool recording() const { return file_.isOpen(); }
     // What attach() has the session call after every tick.
     void ticked(long long gameTime);
+
+signals:
+    // The file took no more: nothing more is recorded.
+    void stopped();
 
 private:
     void input(long long gameTime, const Input &input);
