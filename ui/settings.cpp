@@ -298,8 +298,8 @@ Controls readControls(const QString &path, QStringList *problems)
     if (settings.contains(languageKey)) {
         const QString value = textOf(settings, languageKey);
         if (!languageFromName(value, &controls.language))
-            problem(languageKey, value, QStringLiteral("is not system, japanese or english"),
-                    languageName(defaults.language));
+            unusable(languageKey, QT_TRANSLATE_NOOP("Settings", "%1=%2 is not system, japanese or english; using %3"),
+                     languageName(defaults.language));
     }
     return controls;
 }
