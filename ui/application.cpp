@@ -12,6 +12,7 @@
 #include "replay.h"
 #include "settings.h"
 #include "splash.h"
+#include "zoom.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -20,6 +21,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <vector>
 
 namespace poyonpa {
 
@@ -179,7 +181,15 @@ int runGame(int argc, char **argv)
 {
     const Controls controls = loadControls();
     preparePlatform();
-    QApplication app(argc, argv);
+    // Qt takes its own options out of the arguments it is given: a copy, so
+    // that an application made again at the zoom finds them too.
+    std::vector<QByteArray> copied(argv, argv + argc);
+    std::vector<char *> firstArgv;
+    for (QByteArray &argument : copied)
+        firstArgv.push_back(argument.data());
+    firstArgv.push_back(nullptr);
+    int firstArgc = argc;
+    auto app = std::make_unique<QApplication>(firstArgc, firstArgv.data());
     GameOptions options;
     QString error, help;
     if (!readOptions(QApplication::arguments(), options, error, help)) {
@@ -192,6 +202,7 @@ int runGame(int argc, char **argv)
     }
     if (options.controls)
         return runControlsWindow(controls);
+    remakeAtZoom(app, zoomThatFits(controls.zoom), argc, argv);
     // A bad recording or a file that must not be overwritten is said before
     // any window opens.
     std::unique_ptr<Replay> replay;
@@ -221,7 +232,7 @@ int runGame(int argc, char **argv)
         replay->attach(window->session(), window->tickClock());
         showReplay(*window, *replay);
     }
-    const int status = app.exec();
+    const int status = QApplication::exec();
     if (recorder)
         recorder->finish();
     return status;

@@ -2,6 +2,7 @@
 
 #include "game_info.h"
 #include "window_flags.h"
+#include "zoom.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -137,6 +138,15 @@ QString ControlsWindow::refusal(const Controls &controls, int body, int directio
     return {};
 }
 
+void ControlsWindow::limitZoom(int largest)
+{
+    for (int z = largest + 1; z <= kMaxZoom; ++z) {
+        QAbstractButton *choice = zoom_->button(z);
+        choice->setEnabled(false);
+        choice->setText(tr("%1× (too big for this screen)").arg(z));
+    }
+}
+
 void ControlsWindow::askForKey(int body, int direction)
 {
     askingBody_ = body;
@@ -238,7 +248,9 @@ int runControlsWindow(const Controls &controls)
 {
     QApplication::setApplicationName(QStringLiteral("poyonpa"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/poyonpa.xpm")));
+    const ZoomRoom room = measureZoomRoom();
     ControlsWindow window(controlsPath(), controls);
+    window.limitZoom(fittingZoom(kMaxZoom, room.window, room.available.size()));
     window.show();
     return QApplication::exec();
 }
