@@ -188,6 +188,45 @@ private slots:
         QCOMPARE(m->clock.gameTime(), nextMs / 10 + 1);
     }
 
+    // Paused, nothing ticks and game time stands still, at rest or running;
+    // an input meanwhile wakes nothing. Resumed, the ticks go on.
+    void pauseStopsTicksAndGameTime_data()
+    {
+        QTest::addColumn<bool>("atRest");
+        QTest::newRow("running") << false;
+        QTest::newRow("at rest") << true;
+    }
+
+    void pauseStopsTicksAndGameTime()
+    {
+        QFETCH(bool, atRest);
+        auto m = std::make_unique<ClockedMatch>();
+        m->match.startUp();
+        if (!atRest)
+            m->match.keyDown(vk::Right);
+        QCOMPARE(m->clock.runDueTicks(10 * ms), 1);
+        QCOMPARE(m->clock.runDueTicks(20 * ms), 1);
+        QCOMPARE(m->clock.resting(), atRest);
+
+        m->clock.setPaused(true);
+        QVERIFY(m->clock.paused());
+        QVERIFY(!m->clock.running());
+        const long long paused = m->clock.gameTime();
+        QCOMPARE(m->clock.runDueTicks(100 * ms), 0);
+        m->session.apply({Input::Kind::KeyDown, vk::Left}); // would wake a match at rest
+        QVERIFY(!m->clock.running());
+        m->match.reset(); // the reset's interval starts nothing either
+        QVERIFY(!m->clock.running());
+        QTest::qWait(50); // a rest would have counted five ticks by now
+        QCOMPARE(m->clock.gameTime(), paused);
+        QCOMPARE(m->clock.ticksRun(), 2);
+
+        m->clock.setPaused(false);
+        QVERIFY(!m->clock.paused());
+        QVERIFY(m->clock.running());
+        QTRY_VERIFY(m->clock.ticksRun() > 2);
+    }
+
     // With rest not allowed (a replay), a tick that changes nothing still
     // runs and the timer keeps going.
     void restCanBeTurnedOff()

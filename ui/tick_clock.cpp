@@ -15,6 +15,10 @@ void TickClock::setInterval(int milliseconds)
 {
     if (stopped_)
         return;
+    if (paused_) {
+        interval_ = milliseconds; // taken up on resuming
+        return;
+    }
     // Every reset sets the same interval again; the tick keeps its rhythm.
     if (milliseconds == interval_ && resting_) {
         wake();
@@ -55,7 +59,7 @@ void TickClock::timerEvent(QTimerEvent *event)
 
 int TickClock::runDueTicks(qint64 nowNs)
 {
-    if (held_)
+    if (held_ || paused_)
         return 0;
     // Ticks go by the clock, so that late timer events do not slow the game.
     // A tick counts as due half a period before its time: a timer event that
@@ -103,7 +107,7 @@ long long TickClock::ticksRested() const
 
 void TickClock::wakeAt(qint64 nowNs)
 {
-    if (!resting_ || stopped_)
+    if (!resting_ || stopped_ || paused_)
         return;
     resting_ = false;
     // The ticks slept through would each have changed nothing: they count
@@ -117,6 +121,28 @@ void TickClock::wakeAt(qint64 nowNs)
     const int firstMs = int((untilDue + 999'999) / 1'000'000);
     aligning_ = firstMs != interval_;
     timer_.start(firstMs, Qt::PreciseTimer, this);
+}
+
+void TickClock::setPaused(bool paused)
+{
+    if (paused == paused_ || stopped_)
+        return;
+    if (paused) {
+        // The rest so far counts; from now on, nothing does.
+        ticksRested_ += resting_ ? sleptBy(now()) : 0;
+        resting_ = false;
+        aligning_ = false;
+        timer_.stop();
+        paused_ = true;
+        return;
+    }
+    paused_ = false;
+    if (interval_ <= 0)
+        return;
+    if (!clock_.isValid())
+        clock_.start();
+    nextTickNs_ = now() + period();
+    timer_.start(interval_, Qt::PreciseTimer, this);
 }
 
 } // namespace poyonpa

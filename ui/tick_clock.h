@@ -1,7 +1,8 @@
 // The session's tick: a timer that runs ticks by the clock, lets a match at
 // rest sleep until something from outside touches it, and catches up a
 // little after a stall. Game time is every tick run plus every tick slept
-// through; a recording counts by it.
+// through; a recording counts by it. A pause stops the ticks and game time
+// with them.
 #pragma once
 
 #include "session/session.h"
@@ -38,6 +39,11 @@ public:
     // While held, the ticks that fall due wait, still due, until the holder
     // runs them (a key's release waiting for the press that pairs with it).
     void setHeld(bool held) { held_ = held; }
+    // Paused, no tick runs and game time stands still: an input meanwhile
+    // takes effect at the first tick after the pause, as if there had been
+    // none. Resumed, the ticks go on a period later.
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
     // The clock's reading, which runDueTicks() takes.
     qint64 now() const { return clock_.nsecsElapsed(); }
     // When the next tick falls due, on the clock; the timer fires then.
@@ -84,6 +90,7 @@ private:
     bool restAllowed_ = true;
     bool stopped_ = false;
     bool held_ = false;
+    bool paused_ = false;
     // The timer's first event after a rest comes early, on the tick's grid;
     // the next one starts its regular rhythm from there.
     bool aligning_ = false;
