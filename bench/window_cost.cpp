@@ -3,20 +3,28 @@
 // asserts nothing.
 //
 //   window_cost [--runs N] [--seconds S]
+//   window_cost --key-to-screen [--samples N] [--against OTHER_WINDOW_COST]
 //
 // Each run starts a fresh process, the game and the plain window in turn, on
 // whatever platform Qt picks (QT_QPA_PLATFORM=offscreen, or an X server in
 // DISPLAY). A run measures start-up, then S seconds (10) with the match idle
 // and S seconds of play, keys held through Qt's event system. With
 // XSERVER_PID set it also reads that process's CPU time.
+//
+// --key-to-screen, on an X server: the time from a key pressed through XTest
+// to the blue face moving on the screen, N samples (60) with the match
+// running and N at rest. With --against, the same from another build of this
+// program (the game's code as it was), in turns in the same sitting.
 #include "application.h"
 #include "main_window.h"
 #include "plain_window.h"
+#include "face_slot.h"
 #include "splash.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
@@ -28,6 +36,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +45,10 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#ifdef POYONPA_BENCH_XTEST
+#include "x_probe.h"
+#endif
 
 extern char **environ;
 
@@ -256,6 +269,194 @@ int runChild(int argc, char **argv, bool game, qint64 processStartNs, double sec
     return 0;
 }
 
+// The game for the key-to-screen samples. For each sample it restarts the
+// match, sets it running (the red face sent moving up and down its wall,
+// far from the blue face) or lets it come to rest, then prints where the
+// blue face is on the screen and waits for the word to go on.
+int runKeyChild(int argc, char **argv, bool running)
+{
+    poyonpa::preparePlatform();
+    QApplication app(argc, argv);
+    const std::unique_ptr<poyonpa::MainWindow> window = poyonpa::startWindows();
+    QWidget *client = window->client();
+    auto prepare = [&] {
+        window->action("restart")->trigger();
+        if (running) {
+            postKey(client, QEvent::KeyPress, Qt::Key_S);
+            QTimer::singleShot(30, [client] { postKey(client, QEvent::KeyRelease, Qt::Key_S); });
+        }
+        QTimer::singleShot(150, [&] {
+            if (window->tickClock().resting() == running) {
+                std::fprintf(stderr, "window_cost: the match is %s\n", running ? "at rest" : "running");
+                QApplication::exit(1);
+                return;
+            }
+            // The face and a few pixels to its left, which it moves into.
+            const QWidget *face = window->slot(1);
+            const QPoint at = face->mapToGlobal(QPoint(-4, 0)) * face->devicePixelRatio();
+            const QSize size = QSize(face->width() + 4, face->height()) * face->devicePixelRatio();
+            std::printf("ready %d %d %d %d\n", at.x(), at.y(), size.width(), size.height());
+            std::fflush(stdout);
+        });
+    };
+    QSocketNotifier orders(STDIN_FILENO, QSocketNotifier::Read);
+    std::string line;
+    QObject::connect(&orders, &QSocketNotifier::activated, [&] {
+        char c = 0;
+        if (read(STDIN_FILENO, &c, 1) != 1) {
+            QApplication::quit();
+            return;
+        }
+        if (c != '\n') {
+            line += c;
+            return;
+        }
+        if (line == "next")
+            prepare();
+        else
+            QApplication::quit();
+        line.clear();
+    });
+    // Start once the main window is up, with the keyboard.
+    QTimer waitForMain;
+    QObject::connect(&waitForMain, &QTimer::timeout, [&] {
+        if (!window->isVisible() || !window->isActiveWindow())
+            return;
+        waitForMain.stop();
+        QTimer::singleShot(300, prepare);
+    });
+    waitForMain.start(20);
+    return app.exec();
+}
+
+#ifdef POYONPA_BENCH_XTEST
+
+struct KeyRun {
+    std::vector<double> ms; // one a sample
+    int missed = 0;         // samples where the face never moved
+};
+
+// One process of `program`, `samples` samples of one case.
+bool keySamples(const char *program, bool running, int samples, XProbe &x, std::mt19937 &random, KeyRun &run)
+{
+    int orders[2], answers[2];
+    if (pipe(orders) != 0 || pipe(answers) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, orders[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, answers[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, orders[1]);
+    posix_spawn_file_actions_addclose(&actions, answers[0]);
+    char *args[] = {const_cast<char *>(program), const_cast<char *>("--key-child"),
+                    const_cast<char *>(running ? "running" : "rest"), nullptr};
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, program, &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(orders[0]);
+    close(answers[1]);
+    if (failed) {
+        close(orders[1]);
+        close(answers[0]);
+        return false;
+    }
+    FILE *from = fdopen(answers[0], "r");
+    std::uniform_int_distribution<int> waitUs(2000, 19000);
+    char buf[256];
+    bool ok = true;
+    for (int n = 0; n < samples; ++n) {
+        int left = 0, top = 0, width = 0, height = 0;
+        if (!std::fgets(buf, sizeof buf, from) ||
+            std::sscanf(buf, "ready %d %d %d %d", &left, &top, &width, &height) != 4) {
+            ok = false;
+            break;
+        }
+        const std::vector<std::uint32_t> before = x.grab(left, top, width, height);
+        usleep(useconds_t(waitUs(random)));
+        const qint64 pressed = monotonicNs();
+        x.left(true);
+        qint64 seen = 0;
+        while (monotonicNs() - pressed < 500'000'000) {
+            if (x.grab(left, top, width, height) != before) {
+                seen = monotonicNs();
+                break;
+            }
+            usleep(100);
+        }
+        x.left(false);
+        if (seen)
+            run.ms.push_back(double(seen - pressed) / 1e6);
+        else
+            ++run.missed;
+        if (write(orders[1], "next\n", 5) != 5) {
+            ok = false;
+            break;
+        }
+    }
+    if (write(orders[1], "quit\n", 5) != 5)
+        ok = false;
+    close(orders[1]);
+    std::fclose(from);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void printKeyRun(const char *who, const char *what, KeyRun run)
+{
+    std::vector<double> &v = run.ms;
+    std::sort(v.begin(), v.end());
+    auto at = [&](double q) { return v.empty() ? 0.0 : v[std::size_t(q * double(v.size() - 1) + 0.5)]; };
+    double sum = 0;
+    for (double m : v)
+        sum += m;
+    std::printf("%-6s %-7s %3zu samples  mean %6.2f  median %6.2f  p90 %6.2f  p99 %6.2f  max %6.2f ms  missed %d\n",
+                who, what, v.size(), v.empty() ? 0.0 : sum / double(v.size()), at(0.5), at(0.9), at(0.99),
+                v.empty() ? 0.0 : v.back(), run.missed);
+}
+
+// The samples in rounds, each case and each program in turn, so that the
+// machine's moods fall on all of them alike.
+int runKeyToScreen(const char *self, const char *against, int samples)
+{
+    XProbe x;
+    if (!x.open()) {
+        std::fprintf(stderr, "window_cost: --key-to-screen needs an X server with XTest in DISPLAY\n");
+        return 1;
+    }
+    struct Program {
+        const char *name, *path;
+        KeyRun running, rest;
+    };
+    std::vector<Program> programs{{"this", self, {}, {}}};
+    if (against)
+        programs.push_back({"other", against, {}, {}});
+    std::mt19937 random(4711);
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        const int share = samples / kRounds + (round < samples % kRounds ? 1 : 0);
+        for (bool running : {true, false})
+            for (Program &p : programs) {
+                if (!keySamples(p.path, running, share, x, random, running ? p.running : p.rest)) {
+                    std::fprintf(stderr, "window_cost: a run of %s failed\n", p.path);
+                    return 1;
+                }
+                std::printf("round %d %-5s %-7s done\n", round + 1, p.name, running ? "running" : "rest");
+                std::fflush(stdout);
+            }
+    }
+    std::printf("\nfrom a key pressed (XTest) to the blue face moved on the screen\n");
+    for (const Program &p : programs) {
+        printKeyRun(p.name, "running", p.running);
+        printKeyRun(p.name, "rest", p.rest);
+    }
+    if (against)
+        std::printf("this: %s\nother: %s\n", self, against);
+    return 0;
+}
+
+#endif
+
 // ---------------------------------------------------------------- parent
 
 struct Run {
@@ -387,17 +588,44 @@ int main(int argc, char **argv)
         int childArgc = 1;
         return runChild(childArgc, argv, std::strcmp(argv[2], "game") == 0, std::atoll(argv[3]), std::atof(argv[4]));
     }
+    if (argc == 3 && std::strcmp(argv[1], "--key-child") == 0) {
+        int childArgc = 1;
+        return runKeyChild(childArgc, argv, std::strcmp(argv[2], "running") == 0);
+    }
     if (argc > 1 && std::strcmp(argv[1], "--child") == 0) {
         std::fprintf(stderr, "window_cost: --child KIND START_NS SECONDS is for its own runs\n");
         return 2;
     }
-    int runs = 3;
+    int runs = 3, samples = 60;
     double seconds = 10;
-    for (int a = 1; a + 1 < argc; a += 2) {
-        if (std::strcmp(argv[a], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[a + 1]));
-        else if (std::strcmp(argv[a], "--seconds") == 0)
-            seconds = std::max(0.5, std::atof(argv[a + 1]));
+    bool keyToScreen = false;
+    const char *against = nullptr;
+    for (int a = 1; a < argc; ++a) {
+        const bool valued = a + 1 < argc;
+        if (std::strcmp(argv[a], "--key-to-screen") == 0)
+            keyToScreen = true;
+        else if (valued && std::strcmp(argv[a], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[++a]));
+        else if (valued && std::strcmp(argv[a], "--seconds") == 0)
+            seconds = std::max(0.5, std::atof(argv[++a]));
+        else if (valued && std::strcmp(argv[a], "--samples") == 0)
+            samples = std::max(1, std::atoi(argv[++a]));
+        else if (valued && std::strcmp(argv[a], "--against") == 0)
+            against = argv[++a];
+    }
+    if (keyToScreen) {
+#ifdef POYONPA_BENCH_XTEST
+        // The children are spawned by path: this program's own, found again.
+        static char self[4096];
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (length <= 0)
+            return 1;
+        self[length] = 0;
+        return runKeyToScreen(self, against, samples);
+#else
+        std::fprintf(stderr, "window_cost: built without XTest, no --key-to-screen\n");
+        return 1;
+#endif
     }
     return runParent("/proc/self/exe", runs, seconds);
 }

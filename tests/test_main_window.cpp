@@ -613,6 +613,100 @@ private slots:
         QCOMPARE(window->match().gameOver, 0.0);
     }
 
+    // The Pause key is a key of the match like any other, and pauses or
+    // resumes the ticks besides; the caption says so, after any note it has
+    // (a replay's). A held Pause repeats its press, as Qt marks it or as X
+    // sends it (presses alone): only the first one counts.
+    void pauseKey_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::newRow("plain caption") << QString();
+        QTest::newRow("a replay's caption") << QStringLiteral(" (replay)");
+    }
+
+    void pauseKey()
+    {
+        QFETCH(QString, note);
+        MainWindow &w = loaded();
+        TickClock &clock = w.tickClock();
+        const QString caption = QStringLiteral("ぽよんぱ’９９") + note;
+        w.setWindowTitle(caption);
+        w.view().setTimerInterval(10);
+
+        sendKey(w.client(), QEvent::KeyPress, Qt::Key_Pause);
+        QCOMPARE(int(w.match().keyHeld[19]), 1);
+        QCOMPARE(int(w.match().playing), 1);
+        QVERIFY(clock.paused());
+        QCOMPARE(w.windowTitle(), caption + QStringLiteral(" (paused)"));
+        sendKey(w.client(), QEvent::KeyPress, Qt::Key_Pause, true);
+        sendKey(w.client(), QEvent::KeyPress, Qt::Key_Pause);
+        QVERIFY(clock.paused());
+        sendKey(w.client(), QEvent::KeyRelease, Qt::Key_Pause);
+        QCOMPARE(int(w.match().keyHeld[19]), 0);
+
+        // Other keys still reach the match, but no tick runs them.
+        const long long ran = clock.ticksRun();
+        sendKey(w.client(), QEvent::KeyPress, Qt::Key_Left);
+        QCOMPARE(int(w.match().keyHeld[vk::Left]), 1);
+        QCOMPARE(clock.runDueTicks(clock.now() + 100'000'000), 0);
+        QTest::qWait(30);
+        QCOMPARE(clock.ticksRun(), ran);
+
+        sendKey(w.client(), QEvent::KeyPress, Qt::Key_Pause);
+        QVERIFY(!clock.paused());
+        QCOMPARE(w.windowTitle(), caption);
+        QCOMPARE(int(w.match().keyHeld[19]), 1);
+        QTRY_VERIFY(clock.ticksRun() > ran);
+    }
+
+    // X can split a repeat's release and press (see above): the press that
+    // pairs with Pause's release is a repeat, not a second press.
+    void splitRepeatOfPauseIsNoSecondPress()
+    {
+        MainWindow &w = loaded();
+        auto send = [&](QEvent::Type type, quint64 timestamp) {
+            QKeyEvent event(type, Qt::Key_Pause, Qt::NoModifier, QString());
+            event.setTimestamp(timestamp);
+            QApplication::sendEvent(w.client(), &event);
+        };
+        send(QEvent::KeyPress, 5000);
+        QVERIFY(w.tickClock().paused());
+        send(QEvent::KeyRelease, 5033);
+        QVERIFY(w.keyboard().awaitingPairedPress());
+        send(QEvent::KeyPress, 5033);
+        QVERIFY(w.tickClock().paused());
+        // A real release, then a press: that one resumes.
+        send(QEvent::KeyRelease, 6000);
+        QTRY_VERIFY(!w.keyboard().awaitingPairedPress());
+        send(QEvent::KeyPress, 7000);
+        QVERIFY(!w.tickClock().paused());
+    }
+
+    // Losing the keyboard or opening a menu lets go of held keys as ever,
+    // and leaves the pause as it is.
+    void pauseOutlastsFocusLossAndMenus()
+    {
+        MainWindow &w = loaded();
+        QApplication::setActiveWindow(&w);
+        QTRY_VERIFY(w.isActiveWindow());
+        sendKey(w.client(), QEvent::KeyPress, Qt::Key_Pause);
+        sendKey(w.client(), QEvent::KeyPress, Qt::Key_Down);
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QTRY_VERIFY(!w.isActiveWindow());
+        QCOMPARE(int(w.match().keyHeld[vk::Down]), 0);
+        QVERIFY(w.tickClock().paused());
+        QApplication::setActiveWindow(&w);
+        QTRY_VERIFY(w.isActiveWindow());
+        emit w.menuBar()->actions().first()->menu()->aboutToShow();
+        QVERIFY(w.tickClock().paused());
+        QCOMPARE(w.windowTitle(), QStringLiteral("ぽよんぱ’９９ (paused)"));
+        // Pause let go unseen while away: its next press resumes.
+        sendKey(w.client(), QEvent::KeyPress, Qt::Key_Pause);
+        QVERIFY(!w.tickClock().paused());
+    }
+
     void splashFirstThenMainWindowWhileTicking()
     {
         window = std::make_unique<MainWindow>();

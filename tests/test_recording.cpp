@@ -140,6 +140,78 @@ private slots:
         QVERIFY(w->tickClock().ticksRested() > 0);
     }
 
+    // A pause holds the ticks and game time: keys pressed and let go while
+    // paused take effect at the first tick after it, and the recording,
+    // which holds no pause, replays into the very states of every tick.
+    // Paused while running, while at rest, and from the one-player mode.
+    void pausedPlayReplaysHeadless()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("paused.rec"));
+        auto w = runningMainWindow();
+        Recorder recorder;
+        QString error;
+        QVERIFY2(recorder.open(path, false, error), qPrintable(error));
+        recorder.attach(w->session());
+        QMap<long long, QByteArray> states; // game time -> the window's trace line
+        w->session().setTickObserver([&](long long gameTime) {
+            recorder.ticked(gameTime);
+            states.insert(gameTime, QByteArray::fromStdString(w->session().traceLine()));
+        });
+        TickClock &clock = w->tickClock();
+        auto pauseKey = [&] {
+            sendKey(*w, QEvent::KeyPress, Qt::Key_Pause);
+            sendKey(*w, QEvent::KeyRelease, Qt::Key_Pause);
+        };
+        // While paused, nothing ticks and game time stands still.
+        auto holdPaused = [&](int ms) {
+            QVERIFY(clock.paused());
+            const long long at = clock.gameTime();
+            const qsizetype ticked = states.size();
+            QTest::qWait(ms);
+            QCOMPARE(clock.gameTime(), at);
+            QCOMPARE(states.size(), ticked);
+        };
+
+        sendKey(*w, QEvent::KeyPress, Qt::Key_Left);
+        QTest::qWait(150);
+        pauseKey();
+        holdPaused(100);
+        sendKey(*w, QEvent::KeyRelease, Qt::Key_Left);
+        sendKey(*w, QEvent::KeyPress, Qt::Key_W);
+        holdPaused(100);
+        pauseKey();
+        QTest::qWait(150);
+        sendKey(*w, QEvent::KeyRelease, Qt::Key_W);
+        w->action("restart")->trigger();
+        QTRY_VERIFY(clock.resting());
+        QTest::qWait(100);
+        pauseKey(); // at rest
+        holdPaused(100);
+        w->action("onePlayer")->trigger();
+        sendKey(*w, QEvent::KeyPress, Qt::Key_Up);
+        holdPaused(100);
+        pauseKey();
+        QTest::qWait(200);
+        sendKey(*w, QEvent::KeyRelease, Qt::Key_Up);
+        QTest::qWait(100);
+        const QByteArray finalState = QByteArray::fromStdString(w->session().traceLine());
+        recorder.finish();
+
+        const QByteArray recording = readFile(path);
+        QVERIFY(recording.contains("\ndown 19\n")); // the Pause key is a key of the match
+        const SimRun r = runSim(kSim, {path});
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.status, 0);
+        const QList<QByteArray> trace = linesOf(r.out);
+        QVERIFY(states.size() > 30);
+        for (auto it = states.cbegin(); it != states.cend(); ++it) {
+            QVERIFY(it.key() < trace.size());
+            QCOMPARE(trace[it.key()], it.value());
+        }
+        QCOMPARE(trace.last(), finalState);
+    }
+
     // A check a second of game time, one at the match's end and a last one:
     // never one a tick, which would make a recording a hundred times longer.
     // A rest that jumps over seconds' marks checks once, at the tick after it.

@@ -138,6 +138,95 @@ private slots:
         QCOMPARE(m->match.gameOver, 0.0);
     }
 
+    // A match at rest is woken on the rhythm its ticks kept before the
+    // rest: the next tick falls on the next point of that 10 ms grid, not a
+    // whole period after the wake, and game time counts every point slept
+    // through. The match rests after its tick at 20 ms; grid points 30, 40,
+    // ... follow.
+    void wakeKeepsTheRhythm_data()
+    {
+        QTest::addColumn<double>("wakeMs");
+        QTest::addColumn<int>("slept"); // grid points passed at the wake
+        QTest::addColumn<int>("nextMs");
+
+        QTest::newRow("just after the rest") << 21.0 << 0 << 30;
+        QTest::newRow("just before a grid point") << 29.9 << 0 << 30;
+        QTest::newRow("on a grid point: it was slept through") << 30.0 << 1 << 40;
+        QTest::newRow("between points") << 47.0 << 2 << 50;
+        QTest::newRow("a second later") << 1000.5 << 98 << 1010;
+    }
+
+    void wakeKeepsTheRhythm()
+    {
+        QFETCH(double, wakeMs);
+        QFETCH(int, slept);
+        QFETCH(int, nextMs);
+
+        auto m = std::make_unique<ClockedMatch>();
+        m->match.startUp();
+        QCOMPARE(m->clock.runDueTicks(10 * ms), 1);
+        QCOMPARE(m->clock.runDueTicks(20 * ms), 1);
+        QVERIFY(m->clock.resting());
+
+        m->clock.wakeAt(qint64(wakeMs * double(ms)));
+        QVERIFY(!m->clock.resting());
+        QVERIFY(m->clock.running());
+        QCOMPARE(m->clock.ticksRested(), slept);
+        QCOMPARE(m->clock.nextTickDue(), nextMs * ms);
+        // Held straight in the match, the key wakes nothing by itself and
+        // keeps the match moving, so that it does not rest again.
+        m->match.keyDown(vk::Left);
+        const qint64 next = nextMs * ms;
+        // A timer event that comes more than half a period early runs
+        // nothing; one on the grid point runs the tick, whose game time is
+        // the grid point's number.
+        if (next - 6 * ms > qint64(wakeMs * double(ms)))
+            QCOMPARE(m->clock.runDueTicks(next - 6 * ms), 0);
+        QCOMPARE(m->clock.runDueTicks(next), 1);
+        QCOMPARE(m->clock.gameTime(), nextMs / 10);
+        QCOMPARE(m->clock.runDueTicks(next + 10 * ms), 1);
+        QCOMPARE(m->clock.gameTime(), nextMs / 10 + 1);
+    }
+
+    // Paused, nothing ticks and game time stands still, at rest or running;
+    // an input meanwhile wakes nothing. Resumed, the ticks go on.
+    void pauseStopsTicksAndGameTime_data()
+    {
+        QTest::addColumn<bool>("atRest");
+        QTest::newRow("running") << false;
+        QTest::newRow("at rest") << true;
+    }
+
+    void pauseStopsTicksAndGameTime()
+    {
+        QFETCH(bool, atRest);
+        auto m = std::make_unique<ClockedMatch>();
+        m->match.startUp();
+        if (!atRest)
+            m->match.keyDown(vk::Right);
+        QCOMPARE(m->clock.runDueTicks(10 * ms), 1);
+        QCOMPARE(m->clock.runDueTicks(20 * ms), 1);
+        QCOMPARE(m->clock.resting(), atRest);
+
+        m->clock.setPaused(true);
+        QVERIFY(m->clock.paused());
+        QVERIFY(!m->clock.running());
+        const long long paused = m->clock.gameTime();
+        QCOMPARE(m->clock.runDueTicks(100 * ms), 0);
+        m->session.apply({Input::Kind::KeyDown, vk::Left}); // would wake a match at rest
+        QVERIFY(!m->clock.running());
+        m->match.reset(); // the reset's interval starts nothing either
+        QVERIFY(!m->clock.running());
+        QTest::qWait(50); // a rest would have counted five ticks by now
+        QCOMPARE(m->clock.gameTime(), paused);
+        QCOMPARE(m->clock.ticksRun(), 2);
+
+        m->clock.setPaused(false);
+        QVERIFY(!m->clock.paused());
+        QVERIFY(m->clock.running());
+        QTRY_VERIFY(m->clock.ticksRun() > 2);
+    }
+
     // With rest not allowed (a replay), a tick that changes nothing still
     // runs and the timer keeps going.
     void restCanBeTurnedOff()

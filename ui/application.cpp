@@ -14,6 +14,7 @@
 #include "replay.h"
 #include "settings.h"
 #include "splash.h"
+#include "zoom.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace poyonpa {
 
@@ -410,7 +412,15 @@ int runGame(int argc, char **argv)
     }
     const Controls controls = loadControls();
     preparePlatform();
-    QApplication app(argc, argv);
+    // Qt takes its own options out of the arguments it is given: a copy, so
+    // that an application made again at the zoom finds them too.
+    std::vector<QByteArray> copied(argv, argv + argc);
+    std::vector<char *> firstArgv;
+    for (QByteArray &argument : copied)
+        firstArgv.push_back(argument.data());
+    firstArgv.push_back(nullptr);
+    int firstArgc = argc;
+    auto app = std::make_unique<QApplication>(firstArgc, firstArgv.data());
     GameOptions options;
     QString error;
     if (!readOptions(QApplication::arguments(), options, error)) {
@@ -422,6 +432,7 @@ int runGame(int argc, char **argv)
     useLanguage(controls.language);
     if (options.controls)
         return runControlsWindow();
+    remakeAtZoom(app, zoomThatFits(controls.zoom), argc, argv);
     // A bad recording or a file that must not be overwritten is said before
     // any window opens.
     std::unique_ptr<Replay> replay;
@@ -483,7 +494,7 @@ int runGame(int argc, char **argv)
         }
         network->start();
     }
-    const int status = app.exec();
+    const int status = QApplication::exec();
     if (network)
         network->leave();
     if (recorder)

@@ -4,6 +4,7 @@
 #include "game_info.h"
 #include "game_texts.h"
 #include "window_flags.h"
+#include "zoom.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -194,6 +195,15 @@ QString ControlsWindow::refusal(const Controls &controls, int body, int directio
     return {};
 }
 
+void ControlsWindow::limitZoom(int largest)
+{
+    for (int z = largest + 1; z <= kMaxZoom; ++z) {
+        QAbstractButton *choice = zoom_->button(z);
+        choice->setEnabled(false);
+        choice->setText(tr("%1× (too big for this screen)").arg(z));
+    }
+}
+
 void ControlsWindow::askForKey(int body, int direction)
 {
     askingBody_ = body;
@@ -324,6 +334,8 @@ std::unique_ptr<ControlsWindow> openControlsWindow(const QString &path)
 int runControlsWindow()
 {
     const std::unique_ptr<ControlsWindow> window = openControlsWindow(controlsPath());
+    const ZoomRoom room = measureZoomRoom();
+    window->limitZoom(fittingZoom(kMaxZoom, room.window, room.available.size()));
     window->show();
     return QApplication::exec();
 }

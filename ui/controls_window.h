@@ -42,6 +42,10 @@ public:
     // Why `key` cannot play `direction` for `body`, or nothing.
     static QString refusal(const Controls &controls, int body, int direction, int key);
 
+    // Zooms above `largest` do not fit the game's screen: they cannot be
+    // chosen, and say why.
+    void limitZoom(int largest);
+
 public slots:
     // The next key pressed in this window goes to that player's direction.
     void askForKey(int body, int direction);

@@ -43,15 +43,27 @@ bool Keyboard::eventFilter(QObject *watched, QEvent *event)
     // Whatever comes after a release settles it: its own press makes it a
     // repeat, anything else makes it real.
     const bool settled = awaitingPairedPress();
+    const bool pairedPress = settled && type == QEvent::KeyPress && code == releasedCode_;
     endPairing();
     if (type == QEvent::KeyPress) {
         session_.playerInput({Input::Kind::KeyDown, code});
+        if (key->key() == Qt::Key_Pause) {
+            // A held key repeats its press: only the first one pauses or resumes.
+            const bool repeat = key->isAutoRepeat() || pauseHeld_ || pairedPress;
+            pauseHeld_ = true;
+            if (!repeat && pauseKeyHandler_)
+                pauseKeyHandler_();
+        }
     } else if (!key->isAutoRepeat()) {
         session_.playerInput({Input::Kind::KeyUp, code});
+        if (key->key() == Qt::Key_Pause)
+            pauseHeld_ = false;
         // Synthetic events carry no time stamp and have no pair to wait for;
         // a replay's ticks wait for no player.
-        if (key->timestamp() != 0 && !session_.playersLockedOut())
+        if (key->timestamp() != 0 && !session_.playersLockedOut()) {
+            releasedCode_ = code;
             awaitPairedPress();
+        }
     }
     // The ticks held back run now, with the key table as it stands.
     if (settled)
@@ -89,6 +101,7 @@ void Keyboard::timerEvent(QTimerEvent *event)
 void Keyboard::releaseHeldKeys()
 {
     endPairing();
+    pauseHeld_ = false;
     session_.releaseHeldKeys();
 }
 

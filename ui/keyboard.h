@@ -17,6 +17,8 @@
 #include <QBasicTimer>
 #include <QObject>
 
+#include <functional>
+
 class QMainWindow;
 
 namespace poyonpa {
@@ -36,6 +38,9 @@ public:
     // A key let go while another window (or a menu) has the keyboard never
     // sends its release here: losing the keyboard lets go of everything.
     void releaseHeldKeys();
+    // Called when the Pause key goes down (once however long it is held),
+    // after its press has reached the match like any other key's.
+    void setPauseKeyHandler(std::function<void()> handler) { pauseKeyHandler_ = std::move(handler); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,6 +54,9 @@ private:
     Session &session_;
     TickClock &clock_;
     QBasicTimer pairTimer_;
+    int releasedCode_ = -1; // the release waiting for its pair
+    bool pauseHeld_ = false;
+    std::function<void()> pauseKeyHandler_;
 };
 
 } // namespace poyonpa

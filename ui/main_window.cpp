@@ -50,6 +50,7 @@ MainWindow::MainWindow()
     setAutoFillBackground(true);
     buildControls();
     buildMenus();
+    keyboard_.setPauseKeyHandler([this] { togglePause(); });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // Fix the size now, before a native window exists, so that the platform
     // is told once when the window is created instead of being asked to
@@ -216,5 +217,19 @@ void MainWindow::openRules()
 }
 
 void MainWindow::doubleClickSlot(int index) { session_.playerInput({Input::Kind::DoubleClick, index}); }
+
+QString MainWindow::pausedNote() const { return QStringLiteral(" (%1)").arg(tr("paused")); }
+
+void MainWindow::togglePause()
+{
+    const bool pausing = !clock_.paused();
+    clock_.setPaused(pausing);
+    // The note goes at the end, after a replay's, and only it comes off.
+    const QString caption = windowTitle();
+    if (pausing)
+        setWindowTitle(caption + pausedNote());
+    else if (caption.endsWith(pausedNote()))
+        setWindowTitle(caption.chopped(pausedNote().size()));
+}
 
 } // namespace poyonpa

@@ -66,6 +66,9 @@ public slots:
     void openRules();
     void doubleClickSlot(int index);
     void showCentred();
+    // The Pause key's second effect: the match stops or goes on, and the
+    // caption says so.
+    void togglePause();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -73,6 +76,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    QString pausedNote() const;
 
     WindowView view_;
     Session session_{&view_};

@@ -379,7 +379,6 @@ Controls loadControls()
     const Controls controls = readControls(controlsPath(), &problems);
     for (const QString &line : problems)
         std::fprintf(stderr, "poyonpa: %s\n", qPrintable(line));
-    applyZoom(controls.zoom);
     return controls;
 }
 

@@ -51,7 +51,8 @@ bool writeControls(const QString &path, const Controls &controls, QString *error
 Controls mergeControls(const Controls &onDisk, const Controls &started, const Controls &chosen);
 
 // What the game does at start, before the application object exists: reads
-// the file, reports each problem on the error output, and applies the zoom.
+// the file and reports each problem on the error output. The zoom is left
+// to zoomThatFits() (zoom.h).
 Controls loadControls();
 
 // The zoom takes effect through Qt's scale factor, which must be set before

@@ -15,6 +15,10 @@ void TickClock::setInterval(int milliseconds)
 {
     if (stopped_)
         return;
+    if (paused_) {
+        interval_ = milliseconds; // taken up on resuming
+        return;
+    }
     // Every reset sets the same interval again; the tick keeps its rhythm.
     if (milliseconds == interval_ && resting_) {
         wake();
@@ -24,6 +28,7 @@ void TickClock::setInterval(int milliseconds)
         return;
     interval_ = milliseconds;
     resting_ = false;
+    aligning_ = false;
     timer_.stop();
     if (milliseconds <= 0)
         return;
@@ -45,12 +50,16 @@ void TickClock::timerEvent(QTimerEvent *event)
         QObject::timerEvent(event);
         return;
     }
+    if (aligning_) {
+        aligning_ = false;
+        timer_.start(interval_, Qt::PreciseTimer, this);
+    }
     runDueTicks(clock_.nsecsElapsed());
 }
 
 int TickClock::runDueTicks(qint64 nowNs)
 {
-    if (held_)
+    if (held_ || paused_)
         return 0;
     // Ticks go by the clock, so that late timer events do not slow the game.
     // A tick counts as due half a period before its time: a timer event that
@@ -71,36 +80,68 @@ int TickClock::runDueTicks(qint64 nowNs)
         // until something from outside touches it, and the timer can sleep.
         if (restAllowed_ && !changed) {
             resting_ = true;
-            restingSinceNs_ = nowNs;
             timer_.stop();
         }
     }
     // After a stall the timer takes up its rhythm from this event, and so do
-    // the ticks; what a handful could not catch up is let go.
-    if (!resting_ && (stalled || reach >= nextTickNs_))
+    // the ticks, slept through or run; what a handful could not catch up is
+    // let go.
+    if (stalled || reach >= nextTickNs_)
         nextTickNs_ = nowNs + period;
     if (tickObserver_ && ran > 0)
         tickObserver_(nowNs, ran);
     return ran;
 }
 
+long long TickClock::sleptBy(qint64 nowNs) const
+{
+    return nowNs < nextTickNs_ ? 0 : (nowNs - nextTickNs_) / period() + 1;
+}
+
 long long TickClock::ticksRested() const
 {
     if (!resting_)
         return ticksRested_;
-    return ticksRested_ + (clock_.nsecsElapsed() - restingSinceNs_) / period();
+    return ticksRested_ + sleptBy(clock_.nsecsElapsed());
 }
 
-void TickClock::wake()
+void TickClock::wakeAt(qint64 nowNs)
 {
-    if (!resting_ || stopped_)
+    if (!resting_ || stopped_ || paused_)
         return;
     resting_ = false;
-    // The ticks slept through would each have changed nothing: count them
-    // as game time, and go on from now.
-    const qint64 now = clock_.nsecsElapsed();
-    ticksRested_ += (now - restingSinceNs_) / period();
-    nextTickNs_ = now + period();
+    // The ticks slept through would each have changed nothing: they count
+    // as game time, and the next one falls on the rhythm the ticks kept
+    // before the rest. A key that wakes the match is then answered as soon
+    // as one pressed while it runs, not a whole period later.
+    const long long slept = sleptBy(nowNs);
+    ticksRested_ += slept;
+    nextTickNs_ += slept * period();
+    const qint64 untilDue = nextTickNs_ - nowNs;
+    const int firstMs = int((untilDue + 999'999) / 1'000'000);
+    aligning_ = firstMs != interval_;
+    timer_.start(firstMs, Qt::PreciseTimer, this);
+}
+
+void TickClock::setPaused(bool paused)
+{
+    if (paused == paused_ || stopped_)
+        return;
+    if (paused) {
+        // The rest so far counts; from now on, nothing does.
+        ticksRested_ += resting_ ? sleptBy(now()) : 0;
+        resting_ = false;
+        aligning_ = false;
+        timer_.stop();
+        paused_ = true;
+        return;
+    }
+    paused_ = false;
+    if (interval_ <= 0)
+        return;
+    if (!clock_.isValid())
+        clock_.start();
+    nextTickNs_ = now() + period();
     timer_.start(interval_, Qt::PreciseTimer, this);
 }
 

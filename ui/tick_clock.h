@@ -1,7 +1,8 @@
 // The session's tick: a timer that runs ticks by the clock, lets a match at
 // rest sleep until something from outside touches it, and catches up a
 // little after a stall. Game time is every tick run plus every tick slept
-// through; a recording counts by it.
+// through; a recording counts by it. A pause stops the ticks and game time
+// with them.
 #pragma once
 
 #include "session/session.h"
@@ -26,7 +27,10 @@ public:
     // (and wakes a match at rest).
     void setInterval(int milliseconds);
     // Anything from outside may move a match at rest: the tick resumes.
-    void wake() override;
+    void wake() override { wakeAt(now()); }
+    // wake() at the clock's reading `nowNs`: the next tick falls where it
+    // would have fallen had the match never rested.
+    void wakeAt(qint64 nowNs);
     // No tick runs any more, whatever the match asks.
     void stop();
     // Off, every tick runs even when it would change nothing: a replay paces
@@ -35,8 +39,15 @@ public:
     // While held, the ticks that fall due wait, still due, until the holder
     // runs them (a key's release waiting for the press that pairs with it).
     void setHeld(bool held) { held_ = held; }
+    // Paused, no tick runs and game time stands still: an input meanwhile
+    // takes effect at the first tick after the pause, as if there had been
+    // none. Resumed, the ticks go on a period later.
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
     // The clock's reading, which runDueTicks() takes.
     qint64 now() const { return clock_.nsecsElapsed(); }
+    // When the next tick falls due, on the clock; the timer fires then.
+    qint64 nextTickDue() const { return nextTickNs_; }
 
     // Runs the ticks due by `nowNs` on the clock (at most a handful); returns
     // how many ran. The timer event calls it with the clock's reading.
@@ -65,18 +76,24 @@ protected:
 
 private:
     qint64 period() const { return qint64(interval_) * 1'000'000; }
+    // Ticks the rest has slept through by `nowNs`.
+    long long sleptBy(qint64 nowNs) const;
 
     Session &session_;
     QBasicTimer timer_;
     QElapsedTimer clock_;
     int interval_ = 0;
+    // When the next tick is due; at rest, the first tick slept through.
     qint64 nextTickNs_ = 0;
     long long ticksRested_ = 0;
     bool resting_ = false;
     bool restAllowed_ = true;
     bool stopped_ = false;
     bool held_ = false;
-    qint64 restingSinceNs_ = 0;
+    bool paused_ = false;
+    // The timer's first event after a rest comes early, on the tick's grid;
+    // the next one starts its regular rhythm from there.
+    bool aligning_ = false;
     BeforeTick beforeTickHook_;
     TickObserver tickObserver_;
 };
