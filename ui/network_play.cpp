@@ -90,6 +90,8 @@ void NetworkPlay::start()
     title_ = window_.windowTitle();
     Session &session = window_.session();
     window_.tickClock().stop();
+    // One machine alone cannot stop both clocks: the Pause key is only a key.
+    window_.keyboard().setPauseKeyHandler({});
     session.setScreenMuted(true);
     session.releaseHeldKeys();
     session.routePlayerInputs([this](const Input &input) { route(input); });
