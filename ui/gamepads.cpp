@@ -60,8 +60,10 @@ Gamepads::Gamepads(Session &session, InputCounts inputCounts, std::array<int, 2>
         if (padsPlugged() > 0)
             QTimer::singleShot(0, this, &Gamepads::poll);
     };
-    connect(qGuiApp, &QGuiApplication::focusObjectChanged, this, readSoon);
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, readSoon);
+    if (qGuiApp) {
+        connect(qGuiApp, &QGuiApplication::focusObjectChanged, this, readSoon);
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, readSoon);
+    }
 }
 
 Gamepads::~Gamepads()
