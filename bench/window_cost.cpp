@@ -2,20 +2,23 @@
 // plain Qt window of the same shape, in the same sitting. Prints figures;
 // asserts nothing.
 //
-//   window_cost [--runs N] [--seconds S]
+//   window_cost [--runs N] [--seconds S] [--smaps]
 //   window_cost --key-to-screen [--samples N] [--against OTHER_WINDOW_COST]
 //
 // Each run starts a fresh process, the game and the plain window in turn, on
 // whatever platform Qt picks (QT_QPA_PLATFORM=offscreen, or an X server in
 // DISPLAY). A run measures start-up, then S seconds (10) with the match idle
 // and S seconds of play, keys held through Qt's event system. With
-// XSERVER_PID set it also reads that process's CPU time.
+// XSERVER_PID set it also reads that process's CPU time. With --smaps each
+// process also says where its memory went at the end (resident set summed by
+// mapping, from /proc/self/smaps).
 //
 // --key-to-screen, on an X server: the time from a key pressed through XTest
 // to the blue face moving on the screen, N samples (60) with the match
 // running and N at rest. With --against, the same from another build of this
 // program (the game's code as it was), in turns in the same sitting.
 #include "application.h"
+#include "gamepads.h"
 #include "main_window.h"
 #include "plain_window.h"
 #include "face_slot.h"
@@ -182,6 +185,48 @@ protected:
     }
 };
 
+// Resident kB of this process summed by what is mapped (a file's name,
+// [heap], [stack], or [anonymous]), largest first.
+std::vector<std::pair<std::string, long>> residentByMapping()
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::map<std::string, long> kb;
+    std::string line, current = "[anonymous]";
+    while (std::getline(smaps, line)) {
+        if (line.empty())
+            continue;
+        if (line.compare(0, 4, "Rss:") == 0) {
+            kb[current] += std::atol(line.c_str() + 4);
+            continue;
+        }
+        // A mapping's header: "start-end perms offset dev inode [name]".
+        std::istringstream fields(line);
+        std::string range, perms, offset, dev, inode, name;
+        if (!(fields >> range >> perms >> offset >> dev >> inode) || range.find('-') == std::string::npos ||
+            line.find(':') < range.size())
+            continue;
+        std::getline(fields >> std::ws, name);
+        current = name.empty() ? "[anonymous]" : name.substr(name.rfind('/') + 1);
+    }
+    std::vector<std::pair<std::string, long>> sorted(kb.begin(), kb.end());
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    return sorted;
+}
+
+void printResidentByMapping(const char *who)
+{
+    const auto sorted = residentByMapping();
+    long total = 0, libraries = 0;
+    for (const auto &[name, kb] : sorted) {
+        total += kb;
+        libraries += name.find(".so") != std::string::npos;
+    }
+    std::printf("SMAPS %s: resident %.1f MB in %ld mappings of %ld shared libraries\n", who, double(total) / 1024,
+                long(sorted.size()), libraries);
+    for (std::size_t n = 0; n < sorted.size() && n < 14; ++n)
+        std::printf("SMAPS %s:   %7.1f MB  %s\n", who, double(sorted[n].second) / 1024, sorted[n].first.c_str());
+}
+
 // The keys the players hold, in turns, so that both bodies cross the arena,
 // bounce off the walls and run into each other.
 constexpr Qt::Key kPlans[][2] = {
@@ -192,7 +237,7 @@ void postKey(QWidget *to, QEvent::Type type, Qt::Key key)
     QCoreApplication::postEvent(to, new QKeyEvent(type, key, Qt::NoModifier));
 }
 
-int runChild(int argc, char **argv, bool game, qint64 processStartNs, double seconds)
+int runChild(int argc, char **argv, bool game, qint64 processStartNs, double seconds, bool smaps)
 {
     poyonpa::preparePlatform();
     QApplication app(argc, argv);
@@ -203,8 +248,12 @@ int runChild(int argc, char **argv, bool game, qint64 processStartNs, double sec
 
     std::unique_ptr<poyonpa::MainWindow> window;
     std::unique_ptr<PlainWindow> plain;
+    std::unique_ptr<poyonpa::Gamepads> pads;
     if (game) {
         window = poyonpa::startWindows();
+        // As the game does: pads are looked for from the start.
+        pads = std::make_unique<poyonpa::Gamepads>(
+            window->session(), [&window] { return window->takesPlayerInput(); }, std::array<int, 2>{1, 0});
         window->tickClock().setTickObserver([&](qint64 nowNs, int ticks) { phase->record(nowNs, ticks); });
         idle.rested = play.rested = [&] { return window->tickClock().ticksRested(); };
     } else {
@@ -258,6 +307,8 @@ int runChild(int argc, char **argv, bool game, qint64 processStartNs, double sec
     });
     waitForMain.start(20);
     app.exec();
+    if (smaps)
+        printResidentByMapping(game ? "game" : "plain");
 
     auto since = [&](const QString &name) {
         auto it = painted.shownNs.find(name);
@@ -464,7 +515,7 @@ struct Run {
     std::vector<double> idle, play; // as printed by Phase::figures
 };
 
-bool spawnRun(const char *self, bool game, double seconds, Run &run)
+bool spawnRun(const char *self, bool game, double seconds, bool smaps, Run &run)
 {
     int out[2];
     if (pipe(out) != 0)
@@ -476,9 +527,13 @@ bool spawnRun(const char *self, bool game, double seconds, Run &run)
     const std::string kind = game ? "game" : "plain";
     const qint64 startNs = monotonicNs();
     const std::string start = std::to_string(startNs), secs = std::to_string(seconds);
-    char *args[] = {const_cast<char *>(self),         const_cast<char *>("--child"),
-                    const_cast<char *>(kind.c_str()), const_cast<char *>(start.c_str()),
-                    const_cast<char *>(secs.c_str()), nullptr};
+    char *args[] = {const_cast<char *>(self),
+                    const_cast<char *>("--child"),
+                    const_cast<char *>(kind.c_str()),
+                    const_cast<char *>(start.c_str()),
+                    const_cast<char *>(secs.c_str()),
+                    const_cast<char *>(smaps ? "smaps" : "-"),
+                    nullptr};
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, self, &actions, nullptr, args, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -494,6 +549,8 @@ bool spawnRun(const char *self, bool game, double seconds, Run &run)
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    for (std::size_t from = text.find("SMAPS "); from != std::string::npos; from = text.find("SMAPS ", from + 1))
+        std::printf("%s\n", text.substr(from + 6, text.find('\n', from) - from - 6).c_str());
     const auto at = text.find("RESULT ");
     if (at == std::string::npos)
         return false;
@@ -537,13 +594,13 @@ void printPhase(const char *who, const char *what, const std::vector<Run> &runs,
     std::printf("\n");
 }
 
-int runParent(const char *self, int runs, double seconds)
+int runParent(const char *self, int runs, double seconds, bool smaps)
 {
     std::vector<Run> game, plain;
     for (int r = 0; r < runs; ++r) {
         for (bool isGame : {true, false}) {
             Run run;
-            if (!spawnRun(self, isGame, seconds, run)) {
+            if (!spawnRun(self, isGame, seconds, smaps, run)) {
                 std::fprintf(stderr, "window_cost: a %s run failed\n", isGame ? "game" : "plain");
                 return 1;
             }
@@ -584,26 +641,29 @@ int runParent(const char *self, int runs, double seconds)
 
 int main(int argc, char **argv)
 {
-    if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
+    if (argc == 6 && std::strcmp(argv[1], "--child") == 0) {
         int childArgc = 1;
-        return runChild(childArgc, argv, std::strcmp(argv[2], "game") == 0, std::atoll(argv[3]), std::atof(argv[4]));
+        return runChild(childArgc, argv, std::strcmp(argv[2], "game") == 0, std::atoll(argv[3]), std::atof(argv[4]),
+                        std::strcmp(argv[5], "smaps") == 0);
     }
     if (argc == 3 && std::strcmp(argv[1], "--key-child") == 0) {
         int childArgc = 1;
         return runKeyChild(childArgc, argv, std::strcmp(argv[2], "running") == 0);
     }
     if (argc > 1 && std::strcmp(argv[1], "--child") == 0) {
-        std::fprintf(stderr, "window_cost: --child KIND START_NS SECONDS is for its own runs\n");
+        std::fprintf(stderr, "window_cost: --child KIND START_NS SECONDS SMAPS is for its own runs\n");
         return 2;
     }
     int runs = 3, samples = 60;
     double seconds = 10;
-    bool keyToScreen = false;
+    bool keyToScreen = false, smaps = false;
     const char *against = nullptr;
     for (int a = 1; a < argc; ++a) {
         const bool valued = a + 1 < argc;
         if (std::strcmp(argv[a], "--key-to-screen") == 0)
             keyToScreen = true;
+        else if (std::strcmp(argv[a], "--smaps") == 0)
+            smaps = true;
         else if (valued && std::strcmp(argv[a], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[++a]));
         else if (valued && std::strcmp(argv[a], "--seconds") == 0)
@@ -627,5 +687,5 @@ int main(int argc, char **argv)
         return 1;
 #endif
     }
-    return runParent("/proc/self/exe", runs, seconds);
+    return runParent("/proc/self/exe", runs, seconds, smaps);
 }

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The Windows stage of the test command. Builds Qt for Windows once (cached,
-# scripts/build-qt-windows.sh), cross-builds everything with MinGW-w64 and
+# The Windows stage of the test command. Builds Qt and SDL for Windows once
+# (cached, scripts/build-qt-windows.sh, scripts/build-sdl-windows.sh), cross-builds everything with MinGW-w64 and
 # tries it under Wine, in a prefix made for this run and removed after it:
 #   - the installed folder against packaging/windows/installed-files.txt;
 #   - the System Info launcher's table against Wine's real registry;
 #   - the state digest, pinned, the same as on this machine;
+#   - pads: SDL2.dll opened as the game opens it, and SDL's virtual pad
+#     pressing player 2's keys;
 #   - poyonpa-sim.exe on every golden script (same bytes as the golden trace)
 #     and on random scripts (same bytes as this machine's own runner), plus
 #     Windows line ends, a 0x1A byte, standard input and a wide file name;
@@ -22,6 +24,9 @@ random_count=${POYONPA_RANDOM_SCRIPTS:-24}
 echo "== Qt for Windows"
 POYONPA_QT_WINDOWS=$(scripts/build-qt-windows.sh)
 export POYONPA_QT_WINDOWS
+echo "== SDL for Windows"
+POYONPA_SDL_WINDOWS=$(scripts/build-sdl-windows.sh)
+export POYONPA_SDL_WINDOWS
 
 echo "== cross-builds"
 cmake --preset windows-cross >/dev/null
@@ -109,6 +114,19 @@ if [[ $status -eq 0 ]] && grep -q '^[0-9]* passed, 0 failed$' "$work/digest.txt"
 else
     fail "state digest under Wine: status $status"
 fi
+
+echo "== pads: SDL's virtual pad plays player 2"
+# Qt's DLLs from Qt's folder, SDL2.dll beside the program as in the game's.
+status=0
+WINEPATH="$POYONPA_QT_WINDOWS/bin" wine build/windows/test_pads_windows.exe >"$work/pads.crlf" 2>&1 || status=$?
+tr -d '\r' <"$work/pads.crlf" >"$work/pads.txt"
+cat "$work/pads.txt"
+if read -r cases_passed cases_failed < <(tail -n 1 "$work/pads.txt" |
+    sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p') && [[ -n $cases_passed ]]; then
+    passed=$((passed + cases_passed))
+    failed=$((failed + cases_failed))
+fi
+[[ $status -eq 0 ]] || fail "pads under Wine: status $status"
 
 echo "== poyonpa-sim.exe on the golden scripts"
 printf '%-22s %6s  %s\n' script ticks result

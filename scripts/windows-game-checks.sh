@@ -139,6 +139,7 @@ status=0
 "${japanese[@]}" wine "$installer" /S >"$work/install.log" 2>&1 || status=$?
 check "the installer installs silently (status $status)" test "$status" -eq 0 -a -f "$game_dir/poyonpa.exe"
 for f in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll \
+    SDL2.dll licences/SDL2-LICENSE.txt \
     licences/Qt-NOTICE.txt licences/Qt-LGPL-3.0-only.txt licences/poyonpa-LICENSE.txt Uninstall.exe; do
     [[ -f $game_dir/$f ]] || fail "installed folder lacks $f"
 done
@@ -149,9 +150,11 @@ check "an entry in Apps & Features with its uninstaller" grep -q 'UninstallStrin
 # Nothing of MinGW's runtime beside the game: it is linked in.
 check "no MinGW runtime DLL needed" test -z "$(find "$game_dir" -iname 'lib*.dll')"
 
-# --- the installed game
-start_game "${japanese[@]}" wine "$game_exe"
+# --- the installed game (Wine says which DLLs it loads, for the pads' SDL)
+start_game "${japanese[@]}" WINEDEBUG=+loaddll wine "$game_exe"
 check "the installed game starts; its main window shows" test -n "$game_id"
+check "the installed game opens the SDL2.dll beside it for its pads" \
+    grep -Fq 'poyonpa\\SDL2.dll" at' "$work/game.log"
 check "the splash shows first" test -n "$splash_seen"
 read -r _ _ client_width client_height < <(client_area 'ぽよんぱ’９９')
 check "main window client ${client_width:-?} x $((${client_height:-0} - menu_height)) under a menu bar ${menu_height} high" \

@@ -56,7 +56,10 @@ depends)
     deb=$(ls "$work"/package/*.deb)
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
-    for needed in fonts-ipafont-gothic libqt6widgets6 libqt6gui6 libc6; do
+    needed_packages=(fonts-ipafont-gothic libqt6widgets6 libqt6gui6 libc6)
+    # Built with pads, the game opens SDL at run time: no binary names it.
+    grep -q '^SDL2_DIR:[A-Z]*=/' "$build/CMakeCache.txt" && needed_packages+=(libsdl2-2.0-0)
+    for needed in "${needed_packages[@]}"; do
         [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed"
     done
     ;;

@@ -1,23 +1,29 @@
 // Gamepads press the players' keys in the real main window, through SDL's
 // virtual pads: no hardware needed.
 #include "application.h"
+#include "device_wake.h"
 #include "gamepads.h"
 #include "main_window.h"
 #include "main_window_fixture.h"
+#include "sdl_library.h"
 #include "virtual_pad.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 using namespace poyonpa;
+using testing::StandInDeviceFile;
 using testing::VirtualPad;
 
 namespace {
@@ -27,6 +33,10 @@ constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kA = 65, kD = 68, k
 constexpr int kTickMs = 10;
 // The default: the first pad plays player 2 (body 1), the second player 1.
 constexpr std::array<int, 2> kFirstPadIsPlayer2{1, 0};
+
+// Lets the event loop run for a while, so that a wake that should not come
+// has the time to.
+void settle() { QTest::qWait(60); }
 
 } // namespace
 
@@ -67,6 +77,137 @@ private slots:
     {
         pads.reset();
         window.reset();
+    }
+
+    // What /proc/bus/input/devices says of a device decides whether SDL is
+    // loaded for it (64-bit words, as this machine's kernel prints them).
+    void listsAPad_data()
+    {
+        QTest::addColumn<QString>("devices");
+        QTest::addColumn<bool>("pad");
+
+        const QString keyboard =
+            QStringLiteral("I: Bus=0011 Vendor=0001 Product=0001 Version=ab41\n"
+                           "N: Name=\"AT Translated Set 2 keyboard\"\n"
+                           "H: Handlers=sysrq kbd event3 leds \n"
+                           "B: KEY=402000000 3803078f800d001 feffffdfffefffff fffffffffffffffe\n\n");
+        const QString mouse = QStringLiteral("N: Name=\"USB Optical Mouse\"\n"
+                                             "H: Handlers=mouse0 event5 \n"
+                                             "B: KEY=1f0000 0 0 0 0\n\n");
+        const QString touchpad = QStringLiteral("N: Name=\"SynPS/2 Synaptics TouchPad\"\n"
+                                                "H: Handlers=mouse1 event7 \n"
+                                                "B: KEY=e520 10000 0 0 0 0\n\n");
+        const QString xpad = QStringLiteral("N: Name=\"Microsoft X-Box 360 pad\"\n"
+                                            "H: Handlers=event20 js0 \n"
+                                            "B: KEY=7cdb000000000000 0 0 0 0\n\n");
+        QTest::newRow("nothing") << QString() << false;
+        QTest::newRow("keyboard, mouse and touchpad") << keyboard + mouse + touchpad << false;
+        QTest::newRow("a pad after them") << keyboard + mouse + xpad << true;
+        QTest::newRow("gamepad buttons, no joydev")
+            << QStringLiteral("N: Name=\"pad\"\nH: Handlers=event9 \nB: KEY=7cdb000000000000 0 0 0 0\n") << true;
+        QTest::newRow("joystick trigger, no joydev")
+            << QStringLiteral("N: Name=\"stick\"\nH: Handlers=event9 \nB: KEY=100000000 0 0 0 0\n") << true;
+        QTest::newRow("joydev alone") << QStringLiteral("H: Handlers=event9 js12\nB: KEY=0\n") << true;
+        QTest::newRow("js in a name is no handler")
+            << QStringLiteral("N: Name=\"js0 keyboard\"\nH: Handlers=kbd event2 jsx\nB: KEY=1\n") << false;
+        QTest::newRow("last button before the range")
+            << QStringLiteral("H: Handlers=event9 \nB: KEY=80000000 0 0 0 0\n") << false;
+    }
+
+    void listsAPad()
+    {
+        QFETCH(QString, devices);
+        QFETCH(bool, pad);
+        if (sizeof(long) != 8)
+            QSKIP("the rows are written with 64-bit words");
+        QCOMPARE(poyonpa::listsAPad(devices.toStdString()), pad);
+    }
+
+    // The game started with no pad around loads no SDL, nor the sound and
+    // video libraries that come with it.
+    void noPadNoSdl()
+    {
+        if (padMayBePlugged())
+            QSKIP("a pad is plugged in here: the game loads SDL for it");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess game;
+        game.setProcessEnvironment(env);
+        game.start(QStringLiteral(POYONPA_PATH), {});
+        QVERIFY(game.waitForStarted(10000));
+        const auto stop = qScopeGuard([&] {
+            game.kill();
+            game.waitForFinished(10000);
+        });
+        const auto mapped = [&] {
+            QFile maps(QStringLiteral("/proc/%1/maps").arg(game.processId()));
+            return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+        };
+        // The splash is up with its font; the pads' first look comes next.
+        QTRY_VERIFY_WITH_TIMEOUT(mapped().contains(".ttf"), 30000);
+        QTest::qWait(1500);
+        const QByteArray now = mapped();
+        QVERIFY(now.contains("libQt6Widgets"));
+        QVERIFY(!now.contains("libSDL2"));
+        QVERIFY(!now.contains("libpulse"));
+    }
+
+    // A pad's device file wakes the reader once per stir, never while
+    // paused, and a pad pulled out stops waking it.
+    void deviceWake()
+    {
+        StandInDeviceFile device;
+        QVERIFY(device.ready());
+        std::string why;
+        const char *path = SdlLibrary::load(why)->gameControllerPath(nullptr);
+        int wakes = 0;
+        DeviceWake wake([&] { ++wakes; });
+        QVERIFY(!wake.watch(1, nullptr));
+        QVERIFY(!wake.watch(1, "/nonexistent/event0"));
+        QVERIFY(!wake.watching(1));
+        QVERIFY(wake.watch(1, path));
+        settle();
+        QCOMPARE(wakes, 0);
+
+        QVERIFY(device.stir());
+        QTRY_COMPARE(wakes, 1);
+        settle();
+        QCOMPARE(wakes, 1); // read empty on waking, so it does not fire on
+
+        wake.pause();
+        device.stir();
+        settle();
+        QCOMPARE(wakes, 1);
+        QVERIFY(wake.drain());
+        QVERIFY(!wake.drain());
+        wake.resume();
+        settle();
+        QCOMPARE(wakes, 1);
+        device.stir();
+        QTRY_COMPARE(wakes, 2);
+
+        device.pullOut();
+        QTRY_COMPARE(wakes, 3);
+        QVERIFY(!wake.watching(1));
+        settle();
+        QCOMPARE(wakes, 3);
+    }
+
+    // What a pad's device file held before it was watched wakes nothing.
+    void deviceWakeIgnoresOldNews()
+    {
+        StandInDeviceFile device;
+        QVERIFY(device.stir());
+        std::string why;
+        int wakes = 0;
+        DeviceWake wake([&] { ++wakes; });
+        QVERIFY(wake.watch(7, SdlLibrary::load(why)->gameControllerPath(nullptr)));
+        settle();
+        QCOMPARE(wakes, 0);
+        wake.forget(7);
+        device.stir();
+        settle();
+        QCOMPARE(wakes, 0);
     }
 
     void deadZone_data()
@@ -292,6 +433,45 @@ private slots:
         pads->poll();
         QCOMPARE(pads->padsPlugged(), 0);
         QCOMPARE(pads->pollInterval(), idle);
+    }
+
+    // A pad with a device file is not read while it lies still: its file
+    // wakes the reader, which reads every few milliseconds until the pad has
+    // been still for that long, then sleeps again.
+    void stillPadsSleepOnTheirFiles()
+    {
+        StandInDeviceFile device;
+        QVERIFY(device.ready());
+        start();
+        VirtualPad pad;
+        pads->poll();
+        QCOMPARE(pads->padsPlugged(), 1);
+        const int asleep = pads->pollInterval();
+        QVERIFY2(asleep > kTickMs, qPrintable(QStringLiteral("every %1 ms at rest").arg(asleep)));
+
+        // The file is readable at once: one turn of the event loop reads the
+        // pad, long before the slow timer would.
+        pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+        QVERIFY(device.stir());
+        QCoreApplication::processEvents();
+        QCOMPARE(flag(kLeft), 1);
+        QCOMPARE(pads->pollInterval(), Gamepads::kPollMs);
+        // Still for a while: asleep again, the direction still held.
+        QTRY_COMPARE(pads->pollInterval(), asleep);
+        QCOMPARE(flag(kLeft), 1);
+
+        // A direction let go while the pad sleeps is let go in the match
+        // the moment its file stirs.
+        pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+        QVERIFY(device.stir());
+        QCoreApplication::processEvents();
+        QCOMPARE(flag(kLeft), 0);
+
+        // Pulled out, the pad's file ends; SDL's own removal follows.
+        device.pullOut();
+        pad.unplug();
+        QTRY_COMPARE(pads->padsPlugged(), 0);
+        QCOMPARE(pads->pollInterval(), asleep);
     }
 
     // Outside the main window pads count for nothing, and what they held is

@@ -2,10 +2,17 @@
 // benchmark play with it where no pad is plugged in.
 #pragma once
 
-#define SDL_MAIN_HANDLED
-#include <SDL.h>
+#include "sdl_library.h"
 
+#include <QByteArray>
+#include <QTemporaryDir>
 #include <QtGlobal>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace poyonpa::testing {
 
@@ -59,5 +66,56 @@ private:
     SDL_Joystick *joystick_ = nullptr;
     SDL_JoystickID id_ = -1;
 };
+
+#ifdef __linux__
+// A named pipe standing for the device file of every pad SDL opens from now
+// on (a virtual pad has none): what is written to it is the pad stirring, as
+// a real pad's input events would be. Gone with the object.
+class StandInDeviceFile {
+public:
+    StandInDeviceFile()
+    {
+        path() = dir_.filePath(QStringLiteral("event0")).toLocal8Bit();
+        if (mkfifo(path().constData(), 0600) == 0)
+            writer_ = ::open(path().constData(), O_RDWR | O_NONBLOCK);
+        std::string why;
+        sdl_ = SdlLibrary::load(why);
+        if (sdl_) {
+            real_ = sdl_->gameControllerPath;
+            sdl_->gameControllerPath = [](SDL_GameController *) { return path().constData(); };
+        }
+    }
+    ~StandInDeviceFile()
+    {
+        if (sdl_)
+            sdl_->gameControllerPath = real_;
+        pullOut();
+    }
+    StandInDeviceFile(const StandInDeviceFile &) = delete;
+    StandInDeviceFile &operator=(const StandInDeviceFile &) = delete;
+
+    bool ready() const { return writer_ >= 0 && sdl_; }
+    // What a pad's kernel driver writes for one change: a whole event.
+    bool stir() { return writer_ >= 0 && ::write(writer_, "input-event-of-24-bytes", 24) == 24; }
+    // The end of the file, as when the pad is pulled out.
+    void pullOut()
+    {
+        if (writer_ >= 0)
+            ::close(writer_);
+        writer_ = -1;
+    }
+
+private:
+    static QByteArray &path()
+    {
+        static QByteArray p;
+        return p;
+    }
+    QTemporaryDir dir_;
+    int writer_ = -1;
+    SdlLibrary *sdl_ = nullptr;
+    decltype(SdlLibrary::gameControllerPath) real_ = nullptr;
+};
+#endif
 
 } // namespace poyonpa::testing

@@ -24,8 +24,10 @@ public:
     // let go, or a pad lying on the table would press keys (and any press
     // starts the computer and shuts the level dialog out).
     static constexpr int kDeadZone = 8000;
-    // Polled this often while a pad is plugged in: well inside a tick of
-    // 10 ms. With none, only often enough to notice one being plugged in.
+    // Read this often while a pad moves, or is plugged in with no device
+    // file to wait on: well inside a tick of 10 ms. With none, or with pads
+    // lying still on their files, only often enough to notice a pad being
+    // plugged in.
     static constexpr int kPollMs = 4;
     static constexpr int kIdlePollMs = 250;
 
@@ -36,7 +38,8 @@ public:
     Gamepads(Session &session, InputCounts inputCounts, std::array<int, 2> padForBody, QObject *parent = nullptr);
     ~Gamepads() override;
 
-    // False where the game was built without SDL, or SDL could not start.
+    // False where the game was built without SDL, or SDL could not start
+    // (it starts with the first pad, or at once where it is loaded already).
     bool running() const;
     int padsPlugged() const;
     // Another pad for each body from now on. What a pad holds is pressed
@@ -64,6 +67,8 @@ private:
     void plugIn(int deviceIndex);
     void pullOut(int instanceId);
     void restartTimer();
+    void startSdl();
+    void wakeUp();
 
     Session &session_;
     InputCounts inputCounts_;

@@ -32,5 +32,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt finds no Japanese glyphs without it, and every text of the game is Japanese.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-ipafont-gothic)
+# The pads' SDL is opened at run time, so the binary does not name it: the
+# package does (virtual pads, which the tests use, came with 2.0.18).
+if(TARGET SDL2::SDL2)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libsdl2-2.0-0 (>= 2.0.18)")
+endif()
 
 include(CPack)
