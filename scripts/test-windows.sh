@@ -33,7 +33,7 @@ cmake --preset windows-cross >/dev/null
 cmake --build --preset windows-cross -j 2
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j 2
-cmake --build --preset release --target poyonpa poyonpa-sim random_scripts >/dev/null
+cmake --build --preset release --target poyonpa poyonpa-sim random_scripts udp_relay >/dev/null
 (cd build/windows && cpack -G NSIS64 >cpack.log 2>&1) || { cat build/windows/cpack.log; exit 1; }
 installer=$(ls build/windows/installer/poyonpa-*-win64.exe)
 echo "installer: $installer ($(stat -c %s "$installer") bytes)"
@@ -155,6 +155,15 @@ for recording in tests/recordings/*.rec; do
         fail "recording $name: status $status, $(head -c 300 "$work/$name.err")"
     fi
 done
+
+echo "== a network game, Linux against Windows, through a relay losing a tenth"
+# The Windows runner with Qt Network joins the Linux one's game; both must
+# confirm the same ticks and write the same recording.
+network_match() {
+    WINEPATH="$POYONPA_QT_WINDOWS/bin" tests/network_match.sh "$native_sim" "wine build/windows/tools/poyonpa-sim.exe" \
+        build/release/tests/udp_relay tests/network
+}
+check "Linux hosts, Windows joins: same recordings, replayed" network_match
 
 # Same stdout, stderr and exit status from both runners.
 compare_runs() { # label, then the runner's arguments; input on stdin

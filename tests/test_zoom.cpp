@@ -143,6 +143,7 @@ private slots:
         QTemporaryDir dir;
         Controls chosen;
         chosen.zoom = 3; // chosen on a larger screen: kept, not offered
+        QVERIFY(writeControls(dir.filePath(QStringLiteral("controls.ini")), chosen));
         ControlsWindow w(dir.filePath(QStringLiteral("controls.ini")), chosen);
         w.limitZoom(largest);
         for (int z = 1; z <= kMaxZoom; ++z) {
