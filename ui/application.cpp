@@ -136,7 +136,8 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Join, "join", 0, "ADDRESS[:PORT]",
      QT_TRANSLATE_NOOP("Options", "Join the network game hosted at ADDRESS (a name, IPv4 or IPv6; [IPv6]:PORT).")},
     {OptionId::Delay, "delay", 0, "TICKS",
-     QT_TRANSLATE_NOOP("Options", "In a network game, a key acts TICKS (0 to 10) ticks after its press; 2 unless given.")},
+     QT_TRANSLATE_NOOP("Options",
+                       "In a network game, a key acts TICKS (0 to 10) ticks after its press; 2 unless given.")},
     {OptionId::Window, "window", 0, "TICKS",
      QT_TRANSLATE_NOOP("Options",
                        "In a network game, run up to TICKS (0 to 40) ticks ahead of the other player's keys; 12 unless "
@@ -257,11 +258,11 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
         if (option->id == OptionId::Host) {
             // Its port is optional: the next word, when it is a number.
             options.host = true;
-            const QString port = inlineValue ? value
-                                 : a + 1 < arguments.size() && !arguments[a + 1].isEmpty() &&
-                                         arguments[a + 1].front().isDigit()
-                                     ? arguments[++a]
-                                     : QString();
+            const QString port =
+                inlineValue ? value
+                : a + 1 < arguments.size() && !arguments[a + 1].isEmpty() && arguments[a + 1].front().isDigit()
+                    ? arguments[++a]
+                    : QString();
             if (!port.isEmpty() && !parsePort(port, options.port, error))
                 return false;
             continue;

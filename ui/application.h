@@ -26,8 +26,8 @@ struct GameOptions {
     bool overwrite = false; // --record-overwrite
     QString replay;         // --replay FILE
     bool controls = false;  // --controls
-    bool help = false;    // -h, --help
-    bool version = false; // --version
+    bool help = false;      // -h, --help
+    bool version = false;   // --version
     // Network play: --host [PORT] or --join ADDRESS[:PORT], with --delay
     // and --window (-1: not given).
     bool host = false;
