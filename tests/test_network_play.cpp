@@ -6,9 +6,14 @@
 #include "game_info.h"
 #include "main_window_fixture.h"
 #include "network_play.h"
+#include "network_window.h"
 #include "pixel_rounding.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace poyonpa;
@@ -31,7 +36,53 @@ private:
         return play;
     }
 
+    static inline QStringList started;
+    static bool recordStart(const QStringList &arguments)
+    {
+        started = arguments;
+        return true;
+    }
+
 private slots:
+    // The network window starts the game with the options that its fields
+    // say, or says why not and stays.
+    void networkWindowStartsTheGame_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("IPv4 and port") << "192.0.2.7:50000" << QStringList{"--join", "192.0.2.7:50000", "--delay", "3"}
+                                       << "";
+        QTest::newRow("name") << " example.org " << QStringList{"--join", "example.org", "--delay", "3"} << "";
+        QTest::newRow("IPv6 in brackets")
+            << "[::1]:47099" << QStringList{"--join", "[::1]:47099", "--delay", "3"} << "";
+        QTest::newRow("empty") << "" << QStringList{} << "no address to join";
+        QTest::newRow("bad port") << "192.0.2.7:99999" << QStringList{} << "not a port (1 to 65535): 99999";
+        QTest::newRow("unclosed bracket") << "[::1:47099" << QStringList{} << "no closing ] in [::1:47099";
+    }
+    void networkWindowStartsTheGame()
+    {
+        QFETCH(QString, address);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        NetworkWindow w;
+        w.setStarter(recordStart);
+        started.clear();
+        w.show();
+        w.delayChoice()->setValue(3);
+        w.addressEntry()->setText(address);
+        w.joinButton()->click();
+        QCOMPARE(started, arguments);
+        QCOMPARE(w.message()->text(), message);
+        QCOMPARE(w.isVisible(), arguments.isEmpty());
+        started.clear();
+        NetworkWindow hosting;
+        hosting.setStarter(recordStart);
+        hosting.portChoice()->setValue(50001);
+        hosting.hostButton()->click();
+        QCOMPARE(started, (QStringList{"--host", "50001", "--delay", "2"}));
+    }
+
     void refusedWhileNetworked_data()
     {
         QTest::addColumn<int>("kind");

@@ -10,6 +10,7 @@
 #include "language.h"
 #include "main_window.h"
 #include "network_play.h"
+#include "network_window.h"
 #include "recorder.h"
 #include "replay.h"
 #include "settings.h"
@@ -111,7 +112,7 @@ std::unique_ptr<MainWindow> startWindows()
 
 namespace {
 
-enum class OptionId { Record, RecordOverwrite, Replay, Controls, Host, Join, Delay, Window, Help, Version };
+enum class OptionId { Record, RecordOverwrite, Replay, Controls, Network, Host, Join, Delay, Window, Help, Version };
 
 struct OptionSpec {
     OptionId id;
@@ -131,6 +132,8 @@ constexpr OptionSpec kOptions[] = {
      QT_TRANSLATE_NOOP("Options", "Play the recording FILE back; the players' keys do nothing.")},
     {OptionId::Controls, "controls", 0, nullptr,
      QT_TRANSLATE_NOOP("Options", "Open the controls window (keys, pads, zoom) instead of the game.")},
+    {OptionId::Network, "network", 0, nullptr,
+     QT_TRANSLATE_NOOP("Options", "Open the network window (host or join a game) instead of the game.")},
     {OptionId::Host, "host", 0, "[PORT]",
      QT_TRANSLATE_NOOP("Options", "Host a network game: wait for a player on UDP port PORT (47099 unless given).")},
     {OptionId::Join, "join", 0, "ADDRESS[:PORT]",
@@ -290,6 +293,7 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
             replayGiven = true;
             break;
         case OptionId::Controls: options.controls = true; break;
+        case OptionId::Network: options.network = true; break;
         case OptionId::Host: break;
         case OptionId::Join: options.join = value; break;
         case OptionId::Delay:
@@ -433,6 +437,8 @@ int runGame(int argc, char **argv)
     useLanguage(controls.language);
     if (options.controls)
         return runControlsWindow();
+    if (options.network)
+        return runNetworkWindow();
     remakeAtZoom(app, zoomThatFits(controls.zoom), argc, argv);
     // A bad recording or a file that must not be overwritten is said before
     // any window opens.

@@ -26,6 +26,7 @@ struct GameOptions {
     bool overwrite = false; // --record-overwrite
     QString replay;         // --replay FILE
     bool controls = false;  // --controls
+    bool network = false;   // --network
     bool help = false;      // -h, --help
     bool version = false;   // --version
     // Network play: --host [PORT] or --join ADDRESS[:PORT], with --delay
