@@ -99,6 +99,7 @@ void keyToOtherScreen(int inputDelay, int samples)
         PeerSettings s = defaultSettings();
         s.inputDelay = inputDelay;
         NetworkGame game(LinkConditions{}, std::uint32_t(100 + k), s);
+        game.playersStill = true;
         while (game.link.now() < 2000 + k * 7)
             game.step();
         // The host's player stands still, then pushes down.

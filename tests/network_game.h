@@ -69,9 +69,9 @@ public:
         });
         const std::int64_t now = link.now();
         if (now % 10 == 0 && playsOn(*host))
-            host->peer->frame(now, hostPlayer.next());
+            host->peer->frame(now, playersStill ? 0 : hostPlayer.next());
         if (now % 10 == kJoinerPhaseMs && playsOn(*joiner))
-            joiner->peer->frame(now, joinerPlayer.next());
+            joiner->peer->frame(now, playersStill ? 0 : joinerPlayer.next());
         link.advanceClock(1);
     }
     // Plays until the host has run `ticks` frames, then the host leaves;
@@ -91,6 +91,8 @@ public:
     SimulatedLink link;
     // Where the host's datagrams to anyone but the joiner go.
     std::function<void(const Datagram &, const std::string &)> elsewhere;
+    // Nobody presses anything.
+    bool playersStill = false;
     RandomPlayer hostPlayer, joinerPlayer;
     std::unique_ptr<SimulatedSide> host, joiner;
 };
