@@ -11,8 +11,7 @@ namespace poyonpa::net {
 
 ConfirmedRecording::ConfirmedRecording(std::ostream &out, bool checks)
     : out_(out), checks_(checks), start_(static_cast<std::size_t>(std::max<std::streamoff>(out.tellp(), 0)))
-{
-}
+{}
 
 std::size_t ConfirmedRecording::mark()
 {
@@ -53,6 +52,9 @@ void ConfirmedRecording::add(std::int64_t tick, const TickInputs &inputs, const 
 
 void ConfirmedRecording::finish()
 {
+    if (finished_)
+        return;
+    finished_ = true;
     writeTicks();
     if (checks_ && !lastTrace_.empty())
         out_ << "check " << lastTrace_ << '\n';

@@ -19,7 +19,7 @@ public:
     ConfirmedRecording(std::ostream &out, bool checks);
     void header(const std::string &gameVersion);
     void add(std::int64_t tick, const TickInputs &inputs, const Session::Snapshot &after);
-    // The ticks confirmed since the last input, and a last check.
+    // The ticks confirmed since the last input, and a last check; once.
     void finish();
     // Writes the ticks confirmed so far; returns the bytes written since
     // construction, so that a report can be cut there.
@@ -35,6 +35,7 @@ private:
     bool matchOver_ = false;
     std::string lastTrace_;
     std::size_t start_ = 0;
+    bool finished_ = false;
 };
 
 } // namespace poyonpa::net

@@ -175,8 +175,10 @@ void NetworkPlay::finished()
 {
     window_.view().showMirror(window_.session().shown());
     showCaption();
-    if (recording_)
+    if (recording_) {
         recording_->finish();
+        recording_.reset();
+    }
     const net::PeerEnd &end = udp_.peer().end();
     QString message = QString::fromStdString(net::describe(end));
     if (end.reason == net::EndReason::OutOfStep) {
