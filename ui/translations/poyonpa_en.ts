@@ -2,6 +2,205 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>Application</name>
+    <message>
+        <source> (recording stopped)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (recording)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Options</name>
+    <message>
+        <source>Play as usual and record the match&apos;s input into FILE, which poyonpa-sim replays.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Let --record replace an existing file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play the recording FILE back; the players&apos; keys do nothing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the controls window (keys, pads, zoom) instead of the game.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the network window (host or join a game) instead of the game.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Host a network game: wait for a player on UDP port PORT (47099 unless given).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Join the network game hosted at ADDRESS (a name, IPv4 or IPv6; [IPv6]:PORT).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In a network game, a key acts TICKS (0 to 10) ticks after its press; 2 unless given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In a network game, run up to TICKS (0 to 40) ticks ahead of the other player&apos;s keys; 12 unless given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show this help and end.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the version and end.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage: poyonpa [OPTION]...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, a two-player arcade game.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Qt&apos;s own options, such as -style STYLE and -platform PLATFORM, are taken too.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Recorder</name>
+    <message>
+        <source>%1 exists: give --record-overwrite to replace it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot record into %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>%1=%2 is not a key; using %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1=%2 is kept for the menus; using %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1=%2 is not first, second or none; using %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1=%2 is not 1, 2 or 3; using %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1=%2 is not system, japanese or english; using %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>poyonpa</name>
+    <message>
+        <source>unexpected argument: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown option: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 needs a file name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 needs %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 takes no value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 needs a number from 0 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--record needs a file name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--replay needs a file name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--record and --replay cannot go together</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--record-overwrite goes with --record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--host and --join cannot go together</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--replay and a network game cannot go together</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read the file; using the default controls</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is UTF-16 text, and only UTF-8 is read; using the default controls</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1 is not a setting and is skipped: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1=%2 is also given to %3; using %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1=%2 takes the default of %3, which uses %4 instead</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>there is no permission to write %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>there is no permission to write in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not be written</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>poyonpa::AboutBox</name>
     <message>
         <source>ﾊﾞｰｼﾞｮﾝ情報</source>
@@ -49,6 +248,126 @@
     </message>
     <message>
         <source>%1 Controls</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Player 1 (red)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Player 2 (blue)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>player %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Problems in the settings file (what is shown is used instead)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pad</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First pad</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Second pad</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No pad</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click a key&apos;s button, then press the key for it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Key test: keys the keyboard reports as held</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom (from the game&apos;s next start)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This key cannot be given to a player.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is kept for the game&apos;s menus.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is already %2&apos;s %3 key.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1× (too big for this screen)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press the key for %1&apos;s %2 (Esc: keep %3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press another key (Esc: keep %1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is now %2&apos;s %3 key.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The controls could not be saved: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your choices are still in the window: press OK again once the file can be written, or Cancel to leave it as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(key %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(none)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -134,6 +453,108 @@
         <source>ルール(&amp;R)</source>
         <translation>&amp;Rules</translation>
     </message>
+    <message>
+        <source>paused</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>poyonpa::NetworkPlay</name>
+    <message>
+        <source>%1 exists: give --record-overwrite to replace it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not during a network game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>waiting for a player on UDP port %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>joining %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>link interrupted, waiting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>network game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>network game, %1 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>network game over</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A report is in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No report: cannot write %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>poyonpa::NetworkWindow</name>
+    <message>
+        <source>%1 Network game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Host: wait for a player</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDP port (open it in your router):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(no network found)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This machine&apos;s addresses:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Join a host</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address[:port]:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> ticks of 10 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input delay:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The game could not be started.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>poyonpa::Replay</name>
@@ -191,6 +612,13 @@
     <message>
         <source>ぽよんぱの遊び方</source>
         <translation>How to play Poyonpa</translation>
+    </message>
+</context>
+<context>
+    <name>poyonpa::Zoom</name>
+    <message>
+        <source>zoom %1× does not fit the screen (%2 × %3 free); using %4×</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

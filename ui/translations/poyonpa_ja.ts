@@ -2,6 +2,205 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>Application</name>
+    <message>
+        <source> (recording stopped)</source>
+        <translation>（録画停止）</translation>
+    </message>
+    <message>
+        <source> (recording)</source>
+        <translation>（録画中）</translation>
+    </message>
+</context>
+<context>
+    <name>Options</name>
+    <message>
+        <source>Play as usual and record the match&apos;s input into FILE, which poyonpa-sim replays.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Let --record replace an existing file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play the recording FILE back; the players&apos; keys do nothing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the controls window (keys, pads, zoom) instead of the game.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the network window (host or join a game) instead of the game.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Host a network game: wait for a player on UDP port PORT (47099 unless given).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Join the network game hosted at ADDRESS (a name, IPv4 or IPv6; [IPv6]:PORT).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In a network game, a key acts TICKS (0 to 10) ticks after its press; 2 unless given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In a network game, run up to TICKS (0 to 40) ticks ahead of the other player&apos;s keys; 12 unless given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show this help and end.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the version and end.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage: poyonpa [OPTION]...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, a two-player arcade game.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Qt&apos;s own options, such as -style STYLE and -platform PLATFORM, are taken too.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Recorder</name>
+    <message>
+        <source>%1 exists: give --record-overwrite to replace it</source>
+        <translation>%1 はすでにあります。置き換えるには --record-overwrite を付けてください</translation>
+    </message>
+    <message>
+        <source>cannot record into %1: %2</source>
+        <translation>%1 に録画できません: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>%1=%2 is not a key; using %3</source>
+        <translation>%1=%2 はキーではありません。%3 を使います</translation>
+    </message>
+    <message>
+        <source>%1=%2 is kept for the menus; using %3</source>
+        <translation>%1=%2 はメニュー用です。%3 を使います</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not first, second or none; using %3</source>
+        <translation>%1=%2 は first、second、none のどれでもありません。%3 を使います</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not 1, 2 or 3; using %3</source>
+        <translation>%1=%2 は 1、2、3 のどれでもありません。%3 を使います</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not system, japanese or english; using %3</source>
+        <translation>%1=%2 は system、japanese、english のどれでもありません。%3 を使います</translation>
+    </message>
+</context>
+<context>
+    <name>poyonpa</name>
+    <message>
+        <source>unexpected argument: %1</source>
+        <translation>余分な引数です: %1</translation>
+    </message>
+    <message>
+        <source>unknown option: %1</source>
+        <translation>知らないオプションです: %1</translation>
+    </message>
+    <message>
+        <source>--%1 needs a file name</source>
+        <translation>--%1 にはファイル名が要ります</translation>
+    </message>
+    <message>
+        <source>--%1 needs %2</source>
+        <translation>--%1 には %2 が要ります</translation>
+    </message>
+    <message>
+        <source>--%1 takes no value</source>
+        <translation>--%1 は値をとりません</translation>
+    </message>
+    <message>
+        <source>--%1 needs a number from 0 to %2</source>
+        <translation>--%1 には 0 から %2 までの数が要ります</translation>
+    </message>
+    <message>
+        <source>--record needs a file name</source>
+        <translation>--record にはファイル名が要ります</translation>
+    </message>
+    <message>
+        <source>--replay needs a file name</source>
+        <translation>--replay にはファイル名が要ります</translation>
+    </message>
+    <message>
+        <source>--record and --replay cannot go together</source>
+        <translation>--record と --replay はいっしょに使えません</translation>
+    </message>
+    <message>
+        <source>--record-overwrite goes with --record</source>
+        <translation>--record-overwrite は --record といっしょに使います</translation>
+    </message>
+    <message>
+        <source>--host and --join cannot go together</source>
+        <translation>--host と --join はいっしょに使えません</translation>
+    </message>
+    <message>
+        <source>--replay and a network game cannot go together</source>
+        <translation>--replay とネット対戦はいっしょに使えません</translation>
+    </message>
+    <message>
+        <source>cannot read the file; using the default controls</source>
+        <translation>ファイルを読めません。標準の操作を使います</translation>
+    </message>
+    <message>
+        <source>the file is UTF-16 text, and only UTF-8 is read; using the default controls</source>
+        <translation>ファイルは UTF-16 です。読めるのは UTF-8 だけなので、標準の操作を使います</translation>
+    </message>
+    <message>
+        <source>line %1 is not a setting and is skipped: %2</source>
+        <translation>%1 行目は設定ではないので飛ばします: %2</translation>
+    </message>
+    <message>
+        <source>%1=%2 is also given to %3; using %4</source>
+        <translation>%1=%2 は %3 にも使われています。%4 を使います</translation>
+    </message>
+    <message>
+        <source>%1=%2 takes the default of %3, which uses %4 instead</source>
+        <translation>%1=%2 は %3 の標準のキーなので、%3 は代わりに %4 を使います</translation>
+    </message>
+    <message>
+        <source>%1 is a folder</source>
+        <translation>%1 はフォルダです</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>フォルダ %1 を作れません</translation>
+    </message>
+    <message>
+        <source>there is no permission to write %1</source>
+        <translation>%1 に書き込む権限がありません</translation>
+    </message>
+    <message>
+        <source>there is no permission to write in %1</source>
+        <translation>%1 の中に書き込む権限がありません</translation>
+    </message>
+    <message>
+        <source>%1 could not be written</source>
+        <translation>%1 に書き込めませんでした</translation>
+    </message>
+</context>
+<context>
     <name>poyonpa::AboutBox</name>
     <message>
         <source>ﾊﾞｰｼﾞｮﾝ情報</source>
@@ -50,6 +249,126 @@
     <message>
         <source>%1 Controls</source>
         <translation>%1 操作設定</translation>
+    </message>
+    <message>
+        <source>Player 1 (red)</source>
+        <translation>プレーヤー１（赤）</translation>
+    </message>
+    <message>
+        <source>Player 2 (blue)</source>
+        <translation>プレーヤー２（青）</translation>
+    </message>
+    <message>
+        <source>up</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>down</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>player %1</source>
+        <translation>プレーヤー%1</translation>
+    </message>
+    <message>
+        <source>Problems in the settings file (what is shown is used instead)</source>
+        <translation>設定ファイルの問題（表示の値を代わりに使います）</translation>
+    </message>
+    <message>
+        <source>Pad</source>
+        <translation>パッド</translation>
+    </message>
+    <message>
+        <source>First pad</source>
+        <translation>１台目のパッド</translation>
+    </message>
+    <message>
+        <source>Second pad</source>
+        <translation>２台目のパッド</translation>
+    </message>
+    <message>
+        <source>No pad</source>
+        <translation>パッドなし</translation>
+    </message>
+    <message>
+        <source>Click a key&apos;s button, then press the key for it.</source>
+        <translation>キーのボタンを押してから、使うキーを押してください。</translation>
+    </message>
+    <message>
+        <source>Key test: keys the keyboard reports as held</source>
+        <translation>キーテスト: 押されているとキーボードが伝えるキー</translation>
+    </message>
+    <message>
+        <source>Zoom (from the game&apos;s next start)</source>
+        <translation>拡大（次にゲームを起動したときから）</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>標準に戻す</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>This key cannot be given to a player.</source>
+        <translation>このキーはプレーヤーに割り当てられません。</translation>
+    </message>
+    <message>
+        <source>%1 is kept for the game&apos;s menus.</source>
+        <translation>%1 はゲームのメニュー用です。</translation>
+    </message>
+    <message>
+        <source>%1 is already %2&apos;s %3 key.</source>
+        <translation>%1 はすでに%2の%3キーです。</translation>
+    </message>
+    <message>
+        <source>%1× (too big for this screen)</source>
+        <translation>%1×（この画面には大きすぎます）</translation>
+    </message>
+    <message>
+        <source>Press the key for %1&apos;s %2 (Esc: keep %3).</source>
+        <translation>%1の%2キーを押してください（Esc: %3のまま）。</translation>
+    </message>
+    <message>
+        <source>Nothing changed.</source>
+        <translation>変更はありません。</translation>
+    </message>
+    <message>
+        <source>Press another key (Esc: keep %1).</source>
+        <translation>ほかのキーを押してください（Esc: %1のまま）。</translation>
+    </message>
+    <message>
+        <source>%1 is now %2&apos;s %3 key.</source>
+        <translation>%1 は%2の%3キーになりました。</translation>
+    </message>
+    <message>
+        <source>The controls could not be saved: %1.</source>
+        <translation>操作設定を保存できませんでした: %1。</translation>
+    </message>
+    <message>
+        <source>Your choices are still in the window: press OK again once the file can be written, or Cancel to leave it as it is.</source>
+        <translation>選んだ内容はこのウィンドウに残っています。ファイルに書けるようになったらもう一度 OK を、そのままにするならキャンセルを押してください。</translation>
+    </message>
+    <message>
+        <source>(key %1)</source>
+        <translation>（キー %1）</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>（なし）</translation>
     </message>
 </context>
 <context>
@@ -134,6 +453,108 @@
         <source>ルール(&amp;R)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>paused</source>
+        <translation>一時停止中</translation>
+    </message>
+</context>
+<context>
+    <name>poyonpa::NetworkPlay</name>
+    <message>
+        <source>%1 exists: give --record-overwrite to replace it</source>
+        <translation>%1 はすでにあります。置き換えるには --record-overwrite を付けてください</translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation>%1 に書き込めません</translation>
+    </message>
+    <message>
+        <source>not during a network game</source>
+        <translation>ネット対戦中は使えません</translation>
+    </message>
+    <message>
+        <source>waiting for a player on UDP port %1</source>
+        <translation>UDP ポート %1 で相手を待っています</translation>
+    </message>
+    <message>
+        <source>joining %1</source>
+        <translation>%1 に参加しています</translation>
+    </message>
+    <message>
+        <source>link interrupted, waiting</source>
+        <translation>通信が途切れました。待っています</translation>
+    </message>
+    <message>
+        <source>network game</source>
+        <translation>ネット対戦</translation>
+    </message>
+    <message>
+        <source>network game, %1 ms</source>
+        <translation>ネット対戦、%1 ms</translation>
+    </message>
+    <message>
+        <source>network game over</source>
+        <translation>ネット対戦終了</translation>
+    </message>
+    <message>
+        <source>A report is in %1.</source>
+        <translation>報告を %1 に書きました。</translation>
+    </message>
+    <message>
+        <source>No report: cannot write %1.</source>
+        <translation>報告を書けません: %1。</translation>
+    </message>
+</context>
+<context>
+    <name>poyonpa::NetworkWindow</name>
+    <message>
+        <source>%1 Network game</source>
+        <translation>%1 ネット対戦</translation>
+    </message>
+    <message>
+        <source>Host: wait for a player</source>
+        <translation>ホスト: 相手を待つ</translation>
+    </message>
+    <message>
+        <source>UDP port (open it in your router):</source>
+        <translation>UDP ポート（ルーターで開けてください）:</translation>
+    </message>
+    <message>
+        <source>(no network found)</source>
+        <translation>（ネットワークが見つかりません）</translation>
+    </message>
+    <message>
+        <source>This machine&apos;s addresses:</source>
+        <translation>このマシンのアドレス:</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>ホストになる</translation>
+    </message>
+    <message>
+        <source>Join a host</source>
+        <translation>ホストに参加</translation>
+    </message>
+    <message>
+        <source>Address[:port]:</source>
+        <translation>アドレス[:ポート]:</translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation>参加する</translation>
+    </message>
+    <message>
+        <source> ticks of 10 ms</source>
+        <translation> ティック（10 ms）</translation>
+    </message>
+    <message>
+        <source>Input delay:</source>
+        <translation>入力の遅れ:</translation>
+    </message>
+    <message>
+        <source>The game could not be started.</source>
+        <translation>ゲームを起動できませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>poyonpa::Replay</name>
@@ -191,6 +612,13 @@
     <message>
         <source>ぽよんぱの遊び方</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>poyonpa::Zoom</name>
+    <message>
+        <source>zoom %1× does not fit the screen (%2 × %3 free); using %4×</source>
+        <translation>拡大 %1× は画面に収まりません（空き %2 × %3）。%4× を使います</translation>
     </message>
 </context>
 </TS>
