@@ -29,7 +29,7 @@ package_packages=(
 # font it draws small title bars with, on a virtual screen with a window
 # manager, keys sent in and screenshots read back.
 test_packages=(
-    libbenchmark-dev libxtst-dev
+    libbenchmark-dev libxtst-dev ccache
     clang-14 libclang-rt-14-dev
     python3-minimal
     xvfb xdotool
