@@ -25,6 +25,17 @@ inline constexpr std::array<std::array<int, kDirections>, 2> kBodyKeys{{
     {vk::Up, vk::Down, vk::Left, vk::Right},
 }};
 
+// What a key steers in a network game: either key set steers the local
+// player's own body. -1: nothing.
+constexpr int directionOfKey(int code)
+{
+    for (const auto &keys : kBodyKeys)
+        for (int d = 0; d < kDirections; ++d)
+            if (keys[static_cast<std::size_t>(d)] == code)
+                return d;
+    return -1;
+}
+
 // The inputs that bring the match from what it holds to what the two
 // players hold in this tick: Restart first, then body 0's keys and body 1's,
 // each in Direction order. At most one Restart and eight keys.

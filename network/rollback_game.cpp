@@ -77,6 +77,11 @@ void RollbackGame::catchUp()
 void RollbackGame::advance(PlayerInput local)
 {
     local_[slot(localHeld_++)] = static_cast<PlayerInput>(local & kInputBits);
+    runNext();
+}
+
+void RollbackGame::runNext()
+{
     catchUp();
     simulate(current_);
     ++current_;
@@ -88,11 +93,7 @@ bool RollbackGame::advanceDecided()
 {
     if (current_ >= localHeld_ || !mayAdvance())
         return false;
-    catchUp();
-    simulate(current_);
-    ++current_;
-    wrongFrom_ = current_;
-    confirmReadyTicks();
+    runNext();
     return true;
 }
 

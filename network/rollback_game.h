@@ -79,6 +79,8 @@ private:
     // Runs tick `t` on what the session holds and keeps the state after it.
     void simulate(std::int64_t t);
     void confirmReadyTicks();
+    // catchUp(), then the next tick on the local input already decided.
+    void runNext();
 
     Session &session_;
     int localBody_;

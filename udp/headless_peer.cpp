@@ -24,16 +24,6 @@ namespace poyonpa {
 
 namespace {
 
-// Either key set steers the local player's own body.
-std::optional<int> directionOf(int code)
-{
-    for (const auto &keys : net::kBodyKeys)
-        for (int d = 0; d < net::kDirections; ++d)
-            if (keys[static_cast<std::size_t>(d)] == code)
-                return d;
-    return std::nullopt;
-}
-
 struct Step {
     enum class Kind { Down, Up, Restart, Wait } kind;
     std::int64_t value;
@@ -63,7 +53,7 @@ public:
         }
         net::PlayerInput in = restart ? net::kRestartBit : 0;
         for (int code : held_)
-            in = static_cast<net::PlayerInput>(in | net::directionBit(*directionOf(code)));
+            in = static_cast<net::PlayerInput>(in | net::directionBit(net::directionOfKey(code)));
         return in;
     }
     bool done() const { return steps_.empty(); }
@@ -91,7 +81,7 @@ bool readSteps(std::istream &script, std::deque<Step> &steps, std::ostream &err)
                 }
                 if (command.input.kind == Input::Kind::KeyDown || command.input.kind == Input::Kind::KeyUp) {
                     // Keys that steer nobody change nothing in a network game.
-                    if (directionOf(command.input.value))
+                    if (net::directionOfKey(command.input.value) >= 0)
                         steps.push_back({command.input.kind == Input::Kind::KeyDown ? Step::Kind::Down : Step::Kind::Up,
                                          command.input.value});
                     return 0;

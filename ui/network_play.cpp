@@ -99,10 +99,8 @@ void NetworkPlay::start()
         net::PlayerInput in = restartPressed_ ? net::kRestartBit : 0;
         restartPressed_ = false;
         for (int code : held_)
-            for (const auto &keys : net::kBodyKeys)
-                for (int d = 0; d < net::kDirections; ++d)
-                    if (keys[static_cast<std::size_t>(d)] == code)
-                        in = static_cast<net::PlayerInput>(in | net::directionBit(d));
+            if (const int d = net::directionOfKey(code); d >= 0)
+                in = static_cast<net::PlayerInput>(in | net::directionBit(d));
         return in;
     });
     showCaption();
