@@ -5,7 +5,7 @@
 // asserts nothing.
 //
 //   network_cost [--ticks N] [--delay TICKS]
-#include "network_game.h"
+#include "simulated_game.h"
 
 #include <algorithm>
 #include <chrono>
@@ -39,7 +39,7 @@ void traffic(int delayMs, int inputDelay, std::int64_t ticks)
     c.delayMs = delayMs;
     PeerSettings s = defaultSettings();
     s.inputDelay = inputDelay;
-    NetworkGame game(c, 21, s);
+    SimulatedGame game(c, 21, s);
     std::vector<int> depths;
     const auto start = std::chrono::steady_clock::now();
     while (game.link.now() < ticks * kTickMilliseconds + 1000) {
@@ -98,7 +98,7 @@ void keyToOtherScreen(int inputDelay, int samples)
     for (int k = 0; k < samples; ++k) {
         PeerSettings s = defaultSettings();
         s.inputDelay = inputDelay;
-        NetworkGame game(LinkConditions{}, std::uint32_t(100 + k), s);
+        SimulatedGame game(LinkConditions{}, std::uint32_t(100 + k), s);
         game.playersStill = true;
         while (game.link.now() < 2000 + k * 7)
             game.step();
@@ -115,7 +115,7 @@ void keyToOtherScreen(int inputDelay, int samples)
             game.link.deliverDue([&game](int to, const std::vector<std::uint8_t> &bytes) {
                 (to == 0 ? game.host : game.joiner)->peer->receive(bytes, to == 0 ? "joiner" : "host", game.link.now());
             });
-            if (now % 10 == NetworkGame::kJoinerPhaseMs) {
+            if (now % 10 == SimulatedGame::kJoinerPhaseMs) {
                 game.joiner->peer->frame(now, 0);
                 if (pressedAt >= 0 && game.joiner->session.match().vy[0] > 0) {
                     ms.push_back(int(now - pressedAt));
@@ -145,7 +145,7 @@ int main(int argc, char **argv)
         traffic(delay, kDefaultInputDelay, ticks);
     }
     std::printf("rollback cost\n");
-    for (int window : {1, kDefaultWindow, RollbackGame::kMaxWindow})
+    for (int window : {1, kDefaultWindow, kMaxWindow})
         rollbackCost(window, 20000);
     std::printf("from a key on the host to the joiner's match (no delay on the link)\n");
     for (int d : {0, kDefaultInputDelay})

@@ -6,29 +6,28 @@
 // peer drive it over UDP; the tests drive it over a simulated link.
 #pragma once
 
+#include "admission.h"
+#include "clock_sync.h"
+#include "digest_check.h"
+#include "game_end.h"
+#include "input_link.h"
+#include "leaving.h"
+#include "play_limits.h"
 #include "rollback_game.h"
 #include "wire.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 
 namespace poyonpa::net {
 
-// The host opens this port unless told otherwise.
-inline constexpr std::uint16_t kDefaultPort = 47099;
 // Nothing heard for this long: the game waits and says so.
 inline constexpr std::int64_t kInterruptedAfterMs = 750;
 // Nothing heard for this long: the game is over.
 inline constexpr std::int64_t kGoneAfterMs = 5000;
-// Each side sends the digest of its confirmed state this often.
-inline constexpr std::int64_t kDigestEveryTicks = 100;
-inline constexpr int kDefaultInputDelay = 2;
-inline constexpr int kDefaultWindow = 12;
 
 struct PeerSettings {
     bool host = true;
@@ -45,34 +44,6 @@ struct PeerSettings {
 // there, or a second has passed.
 enum class PeerState { Waiting, Playing, Leaving, Ended };
 
-enum class EndReason {
-    None,
-    LocalQuit, // this side left
-    OtherQuit, // the other side said goodbye
-    Silent,    // nothing heard for kGoneAfterMs
-    NoAnswer,  // the host never answered
-    Refused,   // the host refused: other versions or rules
-    Full,      // the host already has a player
-    OutOfStep, // the two matches differ
-};
-
-struct PeerEnd {
-    EndReason reason = EndReason::None;
-    RefuseReason refusal = RefuseReason::Full;
-    // Refused: this side's values and the host's.
-    std::uint8_t ourProtocol = kProtocolVersion, theirProtocol = 0;
-    std::string ourVersion, theirVersion;
-    std::uint64_t ourRules = 0, theirRules = 0;
-    // OutOfStep: the first tick whose digests differ, and the two digests
-    // (the other's when it came).
-    std::int64_t tick = 0;
-    std::uint64_t ourDigest = 0;
-    std::optional<std::uint64_t> theirDigest;
-};
-
-// An English sentence for the end, for the error output and the runner.
-std::string describe(const PeerEnd &end);
-
 struct PeerCounters {
     long long sent = 0, sentBytes = 0;
     long long received = 0, receivedBytes = 0;
@@ -88,10 +59,13 @@ class Peer {
 public:
     using Send = std::function<void(const Datagram &datagram, const std::string &to)>;
     // `hostAddress`: where the joiner sends its hello (the host leaves it
-    // empty). Addresses are whatever strings the transport uses, one per
-    // sender.
+    // empty; a joiner whose host is still being looked up gives it later).
+    // Addresses are whatever strings the transport uses, one per sender.
     Peer(Session &session, PeerSettings settings, Send send, std::string hostAddress = {});
     ~Peer();
+    // The joiner's host, once known: the hellos start, and the wait for an
+    // answer with them.
+    void setHostAddress(std::string hostAddress) { other_ = std::move(hostAddress); }
 
     void receive(std::span<const std::uint8_t> bytes, const std::string &from, std::int64_t nowMs);
     // Every tick period: runs the next tick if it may, and sends.
@@ -100,13 +74,13 @@ public:
     // sides, then the other side is told goodbye.
     void quit();
     // The last tick both sides play when one leaves (-1: nobody leaves).
-    std::int64_t lastTick() const;
+    std::int64_t lastTick() const { return leaving_.lastTick(); }
 
     PeerState state() const { return state_; }
     const PeerEnd &end() const { return end_; }
     bool interrupted() const { return interrupted_; }
     // The last round trip measured, in milliseconds (-1 before the first).
-    int roundTripMs() const { return roundTrip_; }
+    int roundTripMs() const { return link_.roundTripMs(); }
     const PeerCounters &counters() const { return counters_; }
     // The game once playing (null before).
     RollbackGame *game() { return game_.get(); }
@@ -126,16 +100,17 @@ public:
 private:
     void start(std::int64_t nowMs);
     void finish(const PeerEnd &end);
+    bool playing() const { return state_ == PeerState::Playing || state_ == PeerState::Leaving; }
     void sendTo(const Datagram &datagram, const std::string &to);
     void sendPlay(std::int64_t nowMs);
     void sendBye(ByeReason reason, std::int64_t tick, int copies);
+    void sayHello(std::int64_t nowMs);
+    void receiveAnswer(const Message &m, std::int64_t nowMs);
     void receiveHello(const Hello &hello, const std::string &from, std::int64_t nowMs);
-    void receivePlay(const Play &play, std::int64_t nowMs);
-    void confirmedDigest(std::int64_t tick, std::uint64_t digest);
-    void theirDigest(std::int64_t tick, std::uint64_t digest);
-    void compareDigests(std::int64_t tick);
-    bool holdBack(std::int64_t nowMs);
+    void receiveBye(const Bye &bye, std::int64_t nowMs);
+    void parted(const std::optional<DigestCheck::Parting> &parting);
     void playOut(std::int64_t nowMs, PlayerInput local);
+    OwnValues own() const { return {settings_.gameVersion, settings_.rules}; }
 
     Session &session_;
     PeerSettings settings_;
@@ -154,29 +129,12 @@ private:
     std::int64_t lastHeard_ = 0;
     std::int64_t lastHelloAt_ = -1'000'000;
     bool interrupted_ = false;
-    int roundTrip_ = -1;
-    // The other side's clock reading from its newest datagram, and when it came.
-    bool hasTheirClock_ = false;
-    std::uint32_t theirSentAt_ = 0;
-    std::int64_t theirSentAtCame_ = 0;
-    std::int64_t theirTick_ = 0;
-    std::int64_t theirTickCame_ = 0;
-    // How many of our inputs the other side holds in a row.
-    std::int64_t inputsTheyHold_ = 0;
-    bool heldBackLast_ = false;
     std::int64_t lastNow_ = 0;
-    // The tick each side stops at when it leaves (-1: not leaving).
-    std::int64_t ourLast_ = -1, theirLast_ = -1;
-    std::int64_t leavingSince_ = 0;
     std::int64_t frames_ = 0;
-    // Digests by tick, the last few each way (tick -1: none).
-    struct DigestAt {
-        std::int64_t tick = -1;
-        std::uint64_t digest = 0;
-    };
-    std::array<DigestAt, 8> ours_{};
-    std::array<DigestAt, 8> theirs_{};
-    DigestAt lastOurs_;
+    InputLink link_;
+    ClockSync clocks_;
+    DigestCheck digests_;
+    Leaving leaving_;
 };
 
 } // namespace poyonpa::net

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "match/input.h"
+#include "match/steering.h"
 
 #include <array>
 #include <cstdint>
@@ -13,28 +14,10 @@ namespace poyonpa::net {
 
 using PlayerInput = std::uint8_t;
 
-enum Direction { Up, Down, Left, Right, kDirections };
-inline constexpr PlayerInput directionBit(int direction) { return static_cast<PlayerInput>(1u << direction); }
+inline constexpr PlayerInput directionBit(Direction direction) { return static_cast<PlayerInput>(1u << direction); }
 inline constexpr PlayerInput kRestartBit = 0x10;
 // Any other bit makes a datagram malformed.
 inline constexpr PlayerInput kInputBits = 0x1f;
-
-// The match's key codes of each body's four keys, in Direction order.
-inline constexpr std::array<std::array<int, kDirections>, 2> kBodyKeys{{
-    {vk::W, vk::S, vk::A, vk::D},
-    {vk::Up, vk::Down, vk::Left, vk::Right},
-}};
-
-// What a key steers in a network game: either key set steers the local
-// player's own body. -1: nothing.
-constexpr int directionOfKey(int code)
-{
-    for (const auto &keys : kBodyKeys)
-        for (int d = 0; d < kDirections; ++d)
-            if (keys[static_cast<std::size_t>(d)] == code)
-                return d;
-    return -1;
-}
 
 // The inputs that bring the match from what it holds to what the two
 // players hold in this tick: Restart first, then body 0's keys and body 1's,

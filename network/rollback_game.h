@@ -6,6 +6,7 @@
 // traced, recorded and compared between the machines.
 #pragma once
 
+#include "play_limits.h"
 #include "player_input.h"
 #include "session/session.h"
 
@@ -20,8 +21,7 @@ public:
     // Ticks of history kept: the guesses may run this far ahead of the
     // confirmed tick, input delay included.
     static constexpr int kHistory = 64;
-    static constexpr int kMaxWindow = 40;
-    static constexpr int kMaxInputDelay = 10;
+    static_assert(kMaxWindow + kMaxInputDelay < kHistory);
 
     // `localBody` is the body this machine's player steers; `window` how many
     // ticks the match may run on guesses (0: every tick waits for the other

@@ -19,6 +19,8 @@ inline constexpr std::uint8_t kProtocolVersion = 1;
 inline constexpr std::size_t kMaxVersionText = 32;
 // Runs of equal inputs in one datagram; a longer backlog goes in the next.
 inline constexpr std::size_t kMaxRuns = 48;
+// A run's length is one byte: a longer stretch of one input takes two runs.
+inline constexpr std::uint8_t kLongestRun = 255;
 
 enum class MessageType : std::uint8_t { Hello = 1, Welcome = 2, Refuse = 3, Play = 4, Bye = 5 };
 
@@ -47,7 +49,7 @@ struct Refuse {
 };
 
 struct InputRun {
-    std::uint8_t length = 0; // 1 to 255 ticks
+    std::uint8_t length = 0; // 1 to kLongestRun ticks
     PlayerInput input = 0;
 };
 

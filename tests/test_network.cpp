@@ -3,10 +3,11 @@
 // the same recording, and the runner replays it to the same trace; a rollback
 // at every tick changes nothing; a fault in one side's state is caught on
 // both; and nothing that arrives can break a side.
+#include "network/network_game.h"
 #include "network/wire.h"
-#include "network_game.h"
 #include "script/commands.h"
 #include "script/script_runner.h"
+#include "simulated_game.h"
 
 #include <QTest>
 
@@ -48,7 +49,7 @@ Datagram bytesOf(std::initializer_list<int> bytes)
 
 // A game of two sides on a perfect link, run until both play.
 struct PlayingPair {
-    NetworkGame game{LinkConditions{}, 7};
+    SimulatedGame game{LinkConditions{}, 7};
     PlayingPair()
     {
         while (game.link.now() < 1000 && game.joiner->peer->state() != PeerState::Playing)
@@ -60,10 +61,106 @@ struct PlayingPair {
 
 } // namespace
 
+// Two network games as the front-ends play them, on the simulated link.
+struct FrontEndPair {
+    explicit FrontEndPair(LinkConditions conditions) : link(conditions, 9)
+    {
+        PeerSettings h = defaultSettings(), j = defaultSettings();
+        h.host = true;
+        h.nonce = 0x51;
+        j.host = false;
+        j.nonce = 0x52;
+        host = std::make_unique<NetworkGame>(hostSession, h,
+                                             [this](const Datagram &d, const std::string &) { link.send(0, d); });
+        joiner = std::make_unique<NetworkGame>(
+            joinerSession, j, [this](const Datagram &d, const std::string &) { link.send(1, d); }, "host");
+        host->setEvents([this](const NetworkEvent &e) { hostEvents.push_back(e.kind); });
+        joiner->setEvents([this](const NetworkEvent &e) { joinerEvents.push_back(e.kind); });
+        host->begin();
+        joiner->begin();
+    }
+    // Until both have ended or the clock reaches `untilMs`; `atMs` runs once
+    // at its time.
+    void play(std::int64_t untilMs, std::int64_t atMs = -1, const std::function<void()> &at = {})
+    {
+        while (link.now() < untilMs && !(host->ended() && joiner->ended())) {
+            link.deliverDue([this](int to, const std::vector<std::uint8_t> &bytes) {
+                (to == 0 ? host : joiner)->receive(bytes, to == 0 ? "joiner" : "host", link.now());
+            });
+            if (link.now() == atMs && at)
+                at();
+            if (link.now() % 10 == 0)
+                host->frame(link.now());
+            if (link.now() % 10 == 3)
+                joiner->frame(link.now());
+            link.advanceClock(1);
+        }
+    }
+    SimulatedLink link;
+    Session hostSession, joinerSession;
+    std::unique_ptr<NetworkGame> host, joiner;
+    std::vector<NetworkEvent::Kind> hostEvents, joinerEvents;
+};
+
 class TestNetwork : public QObject {
     Q_OBJECT
 
 private slots:
+    // The one game both front-ends play: what happens comes as events in
+    // order, and either key set steers the local player's own body.
+    void networkGameTellsWhatHappens()
+    {
+        using Kind = NetworkEvent::Kind;
+        LinkConditions c;
+        c.delayMs = 20;
+        c.outageAtMs = 3000;
+        c.outageMs = 1500;
+        FrontEndPair pair(c);
+        // Player 1's keys on the joiner's machine push the joiner's body,
+        // player 2's.
+        pair.joiner->steer({0, Down}, true);
+        pair.host->steer({1, Left}, true);
+        pair.play(20'000, 7000, [&] { pair.host->quit(); });
+        const std::vector<Kind> expected{Kind::Waiting, Kind::Joined, Kind::Interrupted, Kind::Resumed, Kind::Ended};
+        QVERIFY(pair.hostEvents == expected);
+        QVERIFY(pair.joinerEvents == expected);
+        QCOMPARE(int(pair.host->peer().end().reason), int(EndReason::LocalQuit));
+        QCOMPARE(int(pair.joiner->peer().end().reason), int(EndReason::OtherQuit));
+        for (const Session *s : {&pair.hostSession, &pair.joinerSession}) {
+            QCOMPARE(int(s->match().keyHeld[vk::Down]), 1);
+            QCOMPARE(int(s->match().keyHeld[vk::S]), 0);
+            QCOMPARE(int(s->match().keyHeld[vk::A]), 1);
+            QCOMPARE(int(s->match().keyHeld[vk::Left]), 0);
+        }
+    }
+
+    // Two games gone out of step: each side's report is the inputs up to the
+    // tick where they parted, the same on both sides, and names the tick,
+    // the digests and its own state there.
+    void outOfStepReportIsTheSameOnBothSides()
+    {
+        FrontEndPair pair(LinkConditions{});
+        pair.joiner->steer({1, Up}, true);
+        pair.play(30'000, 2345, [&] { pair.joiner->peer().game()->alterState([](MatchState &s) { s.y[0] += 1; }); });
+        const PeerEnd &end = pair.host->peer().end();
+        QCOMPARE(int(end.reason), int(EndReason::OutOfStep));
+        const std::string hostReport = pair.host->outOfStepReport();
+        const std::string joinerReport = pair.joiner->outOfStepReport();
+        const std::string said = "# the two games went out of step at tick " + std::to_string(end.tick);
+        const std::size_t hostCut = hostReport.find(said), joinerCut = joinerReport.find(said);
+        QVERIFY2(hostCut != std::string::npos, hostReport.c_str());
+        QVERIFY2(joinerCut != std::string::npos, joinerReport.c_str());
+        QCOMPARE(hostReport.substr(0, hostCut), joinerReport.substr(0, joinerCut));
+        QVERIFY(hostReport.find("# check tick=" + std::to_string(end.tick) + " ") != std::string::npos);
+        QCOMPARE(pair.host->outOfStepReportName(),
+                 "poyonpa-out-of-step-tick-" + std::to_string(end.tick) + "-host.rec");
+        // The inputs replay to that tick.
+        std::istringstream replay(hostReport);
+        std::ostringstream trace, errors;
+        QCOMPARE(runScript(replay, trace, errors, true), 0);
+        QVERIFY2(trace.str().rfind("tick=" + std::to_string(end.tick) + " ", 0) == 0, trace.str().c_str());
+    }
+
     void wholeGamesOverBadLinks_data()
     {
         QTest::addColumn<int>("delay");
@@ -105,7 +202,7 @@ private slots:
             c.outageAtMs = 20'000;
             c.outageMs = outageMs;
         }
-        NetworkGame game(c, 11);
+        SimulatedGame game(c, 11);
         // Past the first second the clocks agree; waits after it count.
         while (game.link.now() < 3000)
             game.step();
@@ -218,13 +315,13 @@ private slots:
         QFETCH(bool, onHost);
         LinkConditions c;
         c.delayMs = 40;
-        NetworkGame game(c, 5);
+        SimulatedGame game(c, 5);
         while (game.link.now() < 12'345)
             game.step();
         SimulatedSide &faulty = onHost ? *game.host : *game.joiner;
         const std::int64_t at = faulty.peer->game()->confirmed();
         faulty.peer->game()->alterState([](MatchState &s) { s.x[1] += 1; });
-        while (game.link.now() < 30'000 && (NetworkGame::playsOn(*game.host) || NetworkGame::playsOn(*game.joiner)))
+        while (game.link.now() < 30'000 && (SimulatedGame::playsOn(*game.host) || SimulatedGame::playsOn(*game.joiner)))
             game.step();
         const PeerEnd &h = game.host->peer->end(), &j = game.joiner->peer->end();
         QCOMPARE(int(h.reason), int(EndReason::OutOfStep));
@@ -233,7 +330,10 @@ private slots:
         QVERIFY(h.tick > at);
         // A digest every 100 ticks; the window and a round trip on top.
         QVERIFY2(h.tick <= at + kDigestEveryTicks, std::to_string(h.tick - at).c_str());
-        QVERIFY(describe(h).find("tick " + std::to_string(h.tick)) != std::string::npos);
+        // Each names both digests of that tick, which differ.
+        QVERIFY(h.theirDigest && j.theirDigest);
+        QVERIFY(h.ourDigest != *h.theirDigest);
+        QCOMPARE(h.ourDigest, *j.theirDigest);
         const std::int64_t stoppedAt = std::max(game.host->peer->game()->tick(), game.joiner->peer->game()->tick());
         QVERIFY2(stoppedAt <= h.tick + kDefaultWindow + 2 * 4 + 20, std::to_string(stoppedAt - h.tick).c_str());
     }
@@ -245,34 +345,33 @@ private slots:
         QTest::addColumn<QString>("version");
         QTest::addColumn<bool>("otherRules");
         QTest::addColumn<int>("reason");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("other game version")
-            << "0.99" << false << int(RefuseReason::GameVersion)
-            << QStringLiteral("game version 0.99 here, %1 at the host").arg(kGameVersion);
-        QTest::newRow("other rules") << QString(kGameVersion) << true << int(RefuseReason::Rules)
-                                     << QStringLiteral("refused: rules 0000000000000001 here, ");
+        QTest::newRow("other game version") << "0.99" << false << int(RefuseReason::GameVersion);
+        QTest::newRow("other rules") << QString(kGameVersion) << true << int(RefuseReason::Rules);
     }
     void refusedJoiners()
     {
         QFETCH(QString, version);
         QFETCH(bool, otherRules);
         QFETCH(int, reason);
-        QFETCH(QString, message);
         PeerSettings theirs = defaultSettings();
         theirs.gameVersion = version.toStdString();
         if (otherRules)
             theirs.rules = 1;
-        NetworkGame game(LinkConditions{}, 3, theirs);
+        SimulatedGame game(LinkConditions{}, 3, theirs);
         // The host plays by its own build.
         game.host = std::make_unique<SimulatedSide>(
             true, "host", [&game](const Datagram &d, const std::string &) { game.link.send(0, d); }, "",
             defaultSettings());
-        while (game.link.now() < 2000 && NetworkGame::playsOn(*game.joiner))
+        while (game.link.now() < 2000 && SimulatedGame::playsOn(*game.joiner))
             game.step();
         const PeerEnd &end = game.joiner->peer->end();
         QCOMPARE(int(end.reason), int(EndReason::Refused));
         QCOMPARE(int(end.refusal), reason);
-        QVERIFY2(describe(end).find(message.toStdString()) != std::string::npos, describe(end).c_str());
+        // Both sides' values, for the joiner to name.
+        QCOMPARE(end.ourVersion, version.toStdString());
+        QCOMPARE(end.theirVersion, std::string(kGameVersion));
+        QCOMPARE(end.ourRules, otherRules ? std::uint64_t(1) : rulesFingerprint());
+        QCOMPARE(end.theirRules, rulesFingerprint());
         QCOMPARE(int(game.host->peer->state()), int(PeerState::Waiting));
         QCOMPARE(int(game.host->peer->lastRefusal().refusal), reason);
     }
@@ -307,16 +406,15 @@ private slots:
         refuse.joinerNonce = 0;
         joiner.receive(encode(refuse).view(), "host", 0);
         QCOMPARE(int(joiner.end().reason), int(EndReason::Refused));
-        const std::string said = describe(joiner.end());
-        QVERIFY2(said.find("protocol " + std::to_string(kProtocolVersion) + " here, " +
-                           std::to_string(kProtocolVersion + 1) + " at the host") != std::string::npos,
-                 said.c_str());
+        QCOMPARE(int(joiner.end().refusal), int(RefuseReason::Protocol));
+        QCOMPARE(int(joiner.end().ourProtocol), int(kProtocolVersion));
+        QCOMPARE(int(joiner.end().theirProtocol), int(kProtocolVersion + 1));
     }
 
     void thirdPlayerIsToldTheGameIsFull()
     {
         PlayingPair pair;
-        NetworkGame &game = pair.game;
+        SimulatedGame &game = pair.game;
         Session session;
         PeerSettings s = defaultSettings();
         s.host = false;
@@ -338,7 +436,7 @@ private slots:
                 game.step();
         }
         QCOMPARE(int(third.end().reason), int(EndReason::Full));
-        QCOMPARE(describe(third.end()), std::string("the host already has a player"));
+        QCOMPARE(int(third.end().refusal), int(RefuseReason::Full));
         // The game played on with its own joiner.
         QCOMPARE(int(game.host->peer->state()), int(PeerState::Playing));
         QVERIFY(game.host->peer->game()->confirmed() > confirmedBefore + 20);
@@ -369,7 +467,7 @@ private slots:
             c.outageAtMs = 0;
             c.outageMs = 1'000'000;
         }
-        NetworkGame game(c, 9);
+        SimulatedGame game(c, 9);
         bool interruptedSeen = false;
         for (std::int64_t ms = 0; ms < 20'000; ++ms) {
             if (how == "joiner quits" && ms == 4000)

@@ -4,8 +4,10 @@
 // caption follows the link, and a goodbye ends the game with a message.
 #include "face_slot.h"
 #include "game_info.h"
+#include "language.h"
 #include "main_window_fixture.h"
 #include "network_play.h"
+#include "network_texts.h"
 #include "network_window.h"
 #include "pixel_rounding.h"
 
@@ -13,10 +15,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 
 using namespace poyonpa;
+
+Q_DECLARE_METATYPE(poyonpa::Language)
 
 class TestNetworkPlay : public QObject, private testing::MainWindowFixture {
     Q_OBJECT
@@ -119,32 +124,97 @@ private slots:
         QVERIFY(!w.tickClock().running());
     }
 
+    // Each end names what the player needs to know: both sides' values of a
+    // refusal, the tick and digests of a parting.
+    void endMessagesNameBothSides_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("other protocol") << int(net::EndReason::Refused) << int(net::RefuseReason::Protocol)
+                                        << "refused: network protocol 1 here, 2 at the host";
+        QTest::newRow("other version") << int(net::EndReason::Refused) << int(net::RefuseReason::GameVersion)
+                                       << "refused: game version 0.99 here, 1.00 at the host";
+        QTest::newRow("other rules") << int(net::EndReason::Refused) << int(net::RefuseReason::Rules)
+                                     << "refused: rules 0000000000000001 here, 00000000000000ff at the host";
+        QTest::newRow("full") << int(net::EndReason::Full) << int(net::RefuseReason::Full)
+                              << "the host already has a player";
+        QTest::newRow("out of step") << int(net::EndReason::OutOfStep) << 0
+                                     << "the two games went out of step at tick 400 (digest 00000000000000ab here, "
+                                        "00000000000000cd there)";
+        QTest::newRow("silent") << int(net::EndReason::Silent) << 0
+                                << "the other player is gone: nothing heard for 5 s";
+    }
+    void endMessagesNameBothSides()
+    {
+        QFETCH(int, reason);
+        QFETCH(int, refusal);
+        QFETCH(QString, message);
+        net::PeerEnd end;
+        end.reason = net::EndReason(reason);
+        end.refusal = net::RefuseReason(refusal);
+        end.ourProtocol = 1;
+        end.theirProtocol = 2;
+        end.ourVersion = "0.99";
+        end.theirVersion = "1.00";
+        end.ourRules = 1;
+        end.theirRules = 0xff;
+        end.tick = 400;
+        end.ourDigest = 0xab;
+        end.theirDigest = 0xcd;
+        QCOMPARE(endMessage(end), message);
+    }
+
+    // A whole game, in each language: the caption follows it and the end
+    // is said in the player's language.
+    void aWholeGameAgainstAHeadlessSide_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("playing");
+        QTest::addColumn<QString>("over");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("English") << Language::English << "network game"
+                                 << "network game over"
+                                 << "the other player left the game";
+        QTest::newRow("Japanese") << Language::Japanese << "ネット対戦"
+                                  << "ネット対戦終了"
+                                  << "相手が対戦を抜けました";
+    }
     void aWholeGameAgainstAHeadlessSide()
     {
+        QFETCH(Language, language);
+        QFETCH(QString, playing);
+        QFETCH(QString, over);
+        QFETCH(QString, message);
+        useLanguage(language);
+        const auto restore = qScopeGuard([] { useLanguage(Language::System); });
         MainWindow &w = loaded();
         const std::unique_ptr<NetworkPlay> play = host(w);
         Session otherSession;
         UdpPeer other(otherSession);
         UdpPeer::Options join;
         join.host = false;
-        join.address = QStringLiteral("127.0.0.1");
-        join.port = play->udp().localPort();
-        QString error;
-        QVERIFY2(other.open(join, error), qPrintable(error));
+        join.join = {QStringLiteral("127.0.0.1"), play->udp().localPort()};
+        NetworkProblem problem;
+        QVERIFY2(other.open(join, problem), qPrintable(problem.detail));
         int frames = 0;
-        other.start([&frames]() -> net::PlayerInput { return ++frames > 30 ? net::directionBit(net::Left) : 0; });
+        other.start([&] {
+            if (++frames == 30)
+                other.game().steer({1, Left}, true);
+        });
         // Generous: a loaded machine may be slow to start the two clocks.
-        QTRY_VERIFY_WITH_TIMEOUT(w.windowTitle().contains(QStringLiteral("network game")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.windowTitle().contains(playing), 10000);
         // The window's player pushes down; the other's body goes left.
         w.session().playerInput({Input::Kind::KeyDown, vk::S});
         QTRY_VERIFY_WITH_TIMEOUT(w.match().y[0] > 0 && w.match().x[1] < 665, 10000);
         // What the window shows is what the match holds.
         QTRY_COMPARE_WITH_TIMEOUT(w.slot(0)->y(), toPixels(w.session().shown().faceSlots[0].top), 5000);
         other.quit();
-        QTRY_VERIFY_WITH_TIMEOUT(w.windowTitle().contains(QStringLiteral("network game over")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.windowTitle().contains(over), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(w.findChild<QMessageBox *>() != nullptr, 5000);
-        QVERIFY(w.findChild<QMessageBox *>()->text().contains(QStringLiteral("the other player left the game")));
-        QCOMPARE(int(play->udp().peer().end().reason), int(net::EndReason::OtherQuit));
+        QVERIFY2(w.findChild<QMessageBox *>()->text().contains(message),
+                 qPrintable(w.findChild<QMessageBox *>()->text()));
+        QCOMPARE(int(play->udp().game().peer().end().reason), int(net::EndReason::OtherQuit));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "game_info.h"
 #include "network/rules_fingerprint.h"
+#include "session/game_clock.h"
 
 #include <QHostInfo>
 #include <QNetworkDatagram>
@@ -11,56 +12,61 @@ namespace poyonpa {
 
 namespace {
 
-// A stalled process catches up at most this many frames at once; beyond it
-// the frames are let go, as the tick clock lets ticks go.
-constexpr int kMaxFramesAtOnce = 5;
+// Senders remembered at most; strangers beyond it are forgotten, the other
+// player never.
+constexpr std::size_t kEndpointsKept = 32;
 
 } // namespace
 
-bool parsePort(const QString &text, quint16 &port, QString &error)
+std::optional<quint16> parsePort(const QString &text, AddressProblem &problem)
 {
     bool ok = false;
     const uint value = text.toUInt(&ok);
     if (!ok || value < 1 || value > 65535) {
-        error = QStringLiteral("not a port (1 to 65535): %1").arg(text);
-        return false;
+        problem = {AddressProblem::Kind::NotAPort, text};
+        return std::nullopt;
     }
-    port = static_cast<quint16>(value);
-    return true;
+    return static_cast<quint16>(value);
 }
 
-bool parseJoinAddress(const QString &text, QString &host, quint16 &port, QString &error)
+std::optional<JoinAddress> parseJoinAddress(const QString &text, AddressProblem &problem)
 {
     const QString t = text.trimmed();
+    JoinAddress address;
     QString portText;
     if (t.startsWith(QLatin1Char('['))) {
         const qsizetype close = t.indexOf(QLatin1Char(']'));
         if (close < 0) {
-            error = QStringLiteral("no closing ] in %1").arg(text);
-            return false;
+            problem = {AddressProblem::Kind::NoClosingBracket, text};
+            return std::nullopt;
         }
-        host = t.mid(1, close - 1);
+        address.host = t.mid(1, close - 1);
         const QString rest = t.mid(close + 1);
         if (!rest.isEmpty()) {
             if (!rest.startsWith(QLatin1Char(':'))) {
-                error = QStringLiteral("not an address: %1").arg(text);
-                return false;
+                problem = {AddressProblem::Kind::NotAnAddress, text};
+                return std::nullopt;
             }
             portText = rest.mid(1);
         }
     } else if (t.count(QLatin1Char(':')) == 1) {
-        host = t.section(QLatin1Char(':'), 0, 0);
+        address.host = t.section(QLatin1Char(':'), 0, 0);
         portText = t.section(QLatin1Char(':'), 1);
     } else {
         // No colon, or an IPv6 address without a port.
-        host = t;
+        address.host = t;
     }
-    if (host.isEmpty()) {
-        error = QStringLiteral("no address to join");
-        return false;
+    if (address.host.isEmpty()) {
+        problem = {AddressProblem::Kind::NoAddress, text};
+        return std::nullopt;
     }
-    port = net::kDefaultPort;
-    return portText.isNull() || parsePort(portText, port, error);
+    if (!portText.isNull()) {
+        const std::optional<quint16> port = parsePort(portText, problem);
+        if (!port)
+            return std::nullopt;
+        address.port = *port;
+    }
+    return address;
 }
 
 std::string senderName(const QHostAddress &address, quint16 port)
@@ -80,28 +86,18 @@ UdpPeer::UdpPeer(Session &session, QObject *parent) : QObject(parent), session_(
     connect(&timer_, &QTimer::timeout, this, &UdpPeer::runDueFrames);
 }
 
-UdpPeer::~UdpPeer() = default;
-
-bool UdpPeer::open(const Options &options, QString &error)
+UdpPeer::~UdpPeer()
 {
-    QHostAddress target;
-    if (!options.host) {
-        if (!target.setAddress(options.address)) {
-            const QHostInfo info = QHostInfo::fromName(options.address);
-            // IPv4 first: more often reachable through a home router.
-            for (const QHostAddress &a : info.addresses())
-                if (target.isNull() || (a.protocol() == QAbstractSocket::IPv4Protocol &&
-                                        target.protocol() != QAbstractSocket::IPv4Protocol))
-                    target = a;
-            if (target.isNull()) {
-                error = QStringLiteral("cannot find %1: %2").arg(options.address, info.errorString());
-                return false;
-            }
-        }
-    }
+    if (lookup_ >= 0)
+        QHostInfo::abortHostLookup(lookup_);
+}
+
+bool UdpPeer::open(const Options &options, NetworkProblem &problem)
+{
+    options_ = options;
     const quint16 port = options.host ? options.port : 0;
     if (!socket_.bind(QHostAddress::Any, port) && !socket_.bind(QHostAddress::AnyIPv4, port)) {
-        error = QStringLiteral("cannot open UDP port %1: %2").arg(port).arg(socket_.errorString());
+        problem = {NetworkProblem::Kind::PortNotOpened, {}, port, socket_.errorString()};
         return false;
     }
     net::PeerSettings settings;
@@ -111,40 +107,68 @@ bool UdpPeer::open(const Options &options, QString &error)
     settings.gameVersion = kGameVersion;
     settings.rules = net::rulesFingerprint();
     settings.nonce = QRandomGenerator::system()->generate();
-    const std::string other = options.host ? std::string() : senderName(target, options.port);
-    peer_ = std::make_unique<net::Peer>(
-        session_, settings,
-        [this](const net::Datagram &d, const std::string &to) {
-            if (to != sentTo_) {
-                // The name is ours: "a.b.c.d:port" or "[v6]:port".
-                const QString text = QString::fromStdString(to);
-                const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-                QString host = text.left(colon);
-                if (host.startsWith(QLatin1Char('[')))
-                    host = host.mid(1, host.size() - 2);
-                sentTo_ = to;
-                sendAddress_ = QHostAddress(host);
-                sendPort_ = text.mid(colon + 1).toUShort();
-            }
-            socket_.writeDatagram(reinterpret_cast<const char *>(d.bytes.data()), qint64(d.size), sendAddress_,
-                                  sendPort_);
-        },
-        other);
+    game_ = std::make_unique<net::NetworkGame>(session_, settings,
+                                               [this](const net::Datagram &d, const std::string &to) { send(d, to); });
     clock_.start();
+    if (!options.host) {
+        joining_ = options.join.host;
+        QHostAddress number;
+        if (number.setAddress(options.join.host))
+            hostFound(number);
+        else
+            lookup_ = QHostInfo::lookupHost(options.join.host, this, &UdpPeer::lookedUp);
+    }
     return true;
 }
 
-void UdpPeer::start(std::function<net::PlayerInput()> localInput)
+void UdpPeer::lookedUp(const QHostInfo &info)
 {
-    localInput_ = std::move(localInput);
+    lookup_ = -1;
+    QHostAddress target;
+    // IPv4 first: more often reachable through a home router.
+    for (const QHostAddress &a : info.addresses())
+        if (target.isNull() ||
+            (a.protocol() == QAbstractSocket::IPv4Protocol && target.protocol() != QAbstractSocket::IPv4Protocol))
+            target = a;
+    if (target.isNull()) {
+        timer_.stop();
+        emit failed({NetworkProblem::Kind::HostNotFound, options_.join.host, options_.join.port, info.errorString()});
+        return;
+    }
+    hostFound(target);
+}
+
+void UdpPeer::hostFound(const QHostAddress &address)
+{
+    const std::string name = senderName(address, options_.join.port);
+    endpoints_[name] = {address, options_.join.port};
+    joining_ = QString::fromStdString(name);
+    game_->peer().setHostAddress(name);
+}
+
+QString UdpPeer::joining() const { return joining_; }
+
+void UdpPeer::send(const net::Datagram &d, const std::string &to)
+{
+    const auto at = endpoints_.find(to);
+    if (at == endpoints_.end())
+        return;
+    socket_.writeDatagram(reinterpret_cast<const char *>(d.bytes.data()), qint64(d.size), at->second.address,
+                          at->second.port);
+}
+
+void UdpPeer::start(std::function<void()> beforeFrame)
+{
+    beforeFrame_ = std::move(beforeFrame);
     framesRun_ = 0;
+    game_->begin();
     timer_.start();
 }
 
 void UdpPeer::quit()
 {
-    if (peer_)
-        peer_->quit();
+    if (game_)
+        game_->quit();
 }
 
 void UdpPeer::readDatagrams()
@@ -153,26 +177,41 @@ void UdpPeer::readDatagrams()
         // Read whole, however long: an oversized one is then dropped by the
         // protocol, not cut to look well-formed.
         const QNetworkDatagram d = socket_.receiveDatagram(qint64(net::kMaxDatagram) + 1);
-        if (!peer_ || !d.isValid())
+        if (!game_ || !d.isValid())
             continue;
+        const quint16 port = quint16(d.senderPort());
+        const std::string from = senderName(d.senderAddress(), port);
+        if (!endpoints_.count(from)) {
+            if (endpoints_.size() >= kEndpointsKept) {
+                const auto other = endpoints_.find(game_->peer().otherAddress());
+                const std::optional<std::pair<const std::string, Endpoint>> kept =
+                    other != endpoints_.end() ? std::optional(*other) : std::nullopt;
+                endpoints_.clear();
+                if (kept)
+                    endpoints_.insert(*kept);
+            }
+            endpoints_[from] = {d.senderAddress(), port};
+        }
         const QByteArray data = d.data();
-        peer_->receive({reinterpret_cast<const std::uint8_t *>(data.constData()), std::size_t(data.size())},
-                       senderName(d.senderAddress(), quint16(d.senderPort())), now());
+        game_->receive({reinterpret_cast<const std::uint8_t *>(data.constData()), std::size_t(data.size())}, from,
+                       now());
     }
 }
 
 void UdpPeer::runDueFrames()
 {
     const std::int64_t due = now() / kTickMilliseconds;
-    if (due - framesRun_ > kMaxFramesAtOnce)
-        framesRun_ = due - kMaxFramesAtOnce;
+    if (due - framesRun_ > kMostTicksAtOnce)
+        framesRun_ = due - kMostTicksAtOnce;
     while (framesRun_ < due) {
         ++framesRun_;
         readDatagrams();
-        peer_->frame(now(), localInput_ ? localInput_() : 0);
+        if (beforeFrame_)
+            beforeFrame_();
+        game_->frame(now());
     }
     emit framed();
-    if (peer_->state() == net::PeerState::Ended && !endedSignalled_) {
+    if (game_->ended() && !endedSignalled_) {
         endedSignalled_ = true;
         timer_.stop();
         emit ended();

@@ -1,9 +1,10 @@
 // One side of a network game over UDP: a socket, a clock, and the frames of
-// the protocol run on the clock's 10 ms grid. The game and the headless peer
-// both play through it; nothing here knows of windows.
+// the network game run on the clock's tick grid. The game and the runner
+// both play through it; nothing here knows of windows, and nothing here
+// words a message: failures come as values for the front-end to say.
 #pragma once
 
-#include "network/peer.h"
+#include "network/network_game.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -14,22 +15,47 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_map>
+
+class QHostInfo;
 
 namespace poyonpa {
 
-// ADDRESS[:PORT] as a player writes it: 192.0.2.7, 192.0.2.7:47099,
-// example.org:47099, ::1, [::1]:47099. False with `error` when it is none.
-bool parseJoinAddress(const QString &text, QString &host, quint16 &port, QString &error);
+// Where a joiner goes, as a player writes it: 192.0.2.7, 192.0.2.7:47099,
+// example.org:47099, ::1, [::1]:47099.
+struct JoinAddress {
+    QString host; // a name or a number, without brackets
+    quint16 port = net::kDefaultPort;
+};
+
+// Why an address or a port was not taken; `text` is what the player wrote.
+struct AddressProblem {
+    enum class Kind { NotAPort, NoClosingBracket, NotAnAddress, NoAddress };
+    Kind kind = Kind::NoAddress;
+    QString text;
+};
+
+std::optional<JoinAddress> parseJoinAddress(const QString &text, AddressProblem &problem);
 // A port as a player writes it: 1 to 65535.
-bool parsePort(const QString &text, quint16 &port, QString &error);
+std::optional<quint16> parsePort(const QString &text, AddressProblem &problem);
+
+// Why the network could not be used: `detail` is the system's own words.
+struct NetworkProblem {
+    enum class Kind { HostNotFound, PortNotOpened };
+    Kind kind = Kind::HostNotFound;
+    QString name; // the host looked up
+    quint16 port = 0;
+    QString detail;
+};
 
 class UdpPeer final : public QObject {
     Q_OBJECT
 public:
     struct Options {
         bool host = true;
-        quint16 port = net::kDefaultPort;
-        QString address; // the joiner's host: a name or a number
+        quint16 port = net::kDefaultPort; // the host's own
+        JoinAddress join;                 // the joiner's host
         int inputDelay = net::kDefaultInputDelay;
         int window = net::kDefaultWindow;
     };
@@ -38,17 +64,21 @@ public:
     ~UdpPeer() override;
 
     // Opens the socket (the host's on its port, the joiner's on any) and,
-    // for a joiner, looks the host up. False with `error` when either fails.
-    bool open(const Options &options, QString &error);
-    // From now on a frame every 10 ms, each with what `localInput` says the
-    // local player holds.
-    void start(std::function<net::PlayerInput()> localInput);
-    // Leaves; `ended` follows once the other side has played out.
+    // for a joiner, starts looking the host up without waiting for it:
+    // `failed` says later when the name is not found. False with `problem`
+    // when the socket cannot be opened.
+    bool open(const Options &options, NetworkProblem &problem);
+    // From now on a frame every tick; `beforeFrame` runs before each.
+    void start(std::function<void()> beforeFrame = {});
+    // Leaves; the game's Ended event follows once the other side has
+    // played out.
     void quit();
 
-    net::Peer &peer() { return *peer_; }
-    const net::Peer &peer() const { return *peer_; }
+    net::NetworkGame &game() { return *game_; }
+    const net::NetworkGame &game() const { return *game_; }
     quint16 localPort() const { return socket_.localPort(); }
+    // The joiner's host while it is looked up, then its address.
+    QString joining() const;
     // Milliseconds on this side's clock.
     std::int64_t now() const { return clock_.elapsed(); }
 
@@ -56,22 +86,33 @@ signals:
     // After every frame: the window draws once, the caption follows.
     void framed();
     void ended();
+    // The joiner's host was not found: no game.
+    void failed(const NetworkProblem &problem);
 
 private:
+    struct Endpoint {
+        QHostAddress address;
+        quint16 port = 0;
+    };
     void readDatagrams();
     void runDueFrames();
+    void lookedUp(const QHostInfo &info);
+    void hostFound(const QHostAddress &address);
+    void send(const net::Datagram &datagram, const std::string &to);
 
     Session &session_;
     QUdpSocket socket_;
     QElapsedTimer clock_;
     QTimer timer_;
-    std::unique_ptr<net::Peer> peer_;
-    std::function<net::PlayerInput()> localInput_;
+    Options options_;
+    std::unique_ptr<net::NetworkGame> game_;
+    std::function<void()> beforeFrame_;
     std::int64_t framesRun_ = 0;
-    // The last address sent to, read once.
-    std::string sentTo_;
-    QHostAddress sendAddress_;
-    quint16 sendPort_ = 0;
+    // Where each name the protocol speaks of is, as the datagrams came; the
+    // protocol answers only those who wrote.
+    std::unordered_map<std::string, Endpoint> endpoints_;
+    QString joining_;
+    int lookup_ = -1;
     bool endedSignalled_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "language.h"
 #include "main_window.h"
 #include "network_play.h"
+#include "network_texts.h"
 #include "network_window.h"
 #include "recorder.h"
 #include "replay.h"
@@ -266,8 +267,15 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
                 : a + 1 < arguments.size() && !arguments[a + 1].isEmpty() && arguments[a + 1].front().isDigit()
                     ? arguments[++a]
                     : QString();
-            if (!port.isEmpty() && !parsePort(port, options.port, error))
-                return false;
+            if (!port.isEmpty()) {
+                AddressProblem problem;
+                const std::optional<quint16> number = parsePort(port, problem);
+                if (!number) {
+                    error = addressProblemMessage(problem);
+                    return false;
+                }
+                options.port = *number;
+            }
             continue;
         }
         if (option->value && !inlineValue) {
@@ -298,8 +306,7 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
         case OptionId::Join: options.join = value; break;
         case OptionId::Delay:
         case OptionId::Window: {
-            const int high =
-                option->id == OptionId::Delay ? net::RollbackGame::kMaxInputDelay : net::RollbackGame::kMaxWindow;
+            const int high = option->id == OptionId::Delay ? net::kMaxInputDelay : net::kMaxWindow;
             bool ok = false;
             const int ticks = value.toInt(&ok);
             if (!ok || ticks < 0 || ticks > high) {
@@ -458,9 +465,14 @@ int runGame(int argc, char **argv)
         n.host = options.host;
         if (options.host && options.port != 0)
             n.port = options.port;
-        if (!options.host && !parseJoinAddress(options.join, n.address, n.port, error)) {
-            say(QStringLiteral("poyonpa: ") + error);
-            return 2;
+        if (!options.host) {
+            AddressProblem problem;
+            const std::optional<JoinAddress> address = parseJoinAddress(options.join, problem);
+            if (!address) {
+                say(QStringLiteral("poyonpa: ") + addressProblemMessage(problem));
+                return 2;
+            }
+            n.join = *address;
         }
         if (options.inputDelay >= 0)
             n.inputDelay = options.inputDelay;

@@ -1,7 +1,7 @@
 // Qt key events to the Windows virtual-key codes the match is played with.
 #pragma once
 
-#include "match/match.h"
+#include "match/steering.h"
 
 #include <QString>
 
@@ -17,17 +17,9 @@ int virtualKeyFor(const QKeyEvent &event);
 // The same from a Qt key and its keypad flag, for keys without a native code.
 int virtualKeyFor(int qtKey, bool keypad);
 
-// A player's four keys, in this order.
-enum Direction { Up, Down, Left, Right, kDirectionCount };
 // "up", "down", "left", "right": as the settings file and the controls
 // window name them.
 QString directionName(int direction);
-// For each body (0 is player 1, 1 player 2), the code of each direction's key.
-using PlayerKeys = std::array<std::array<int, kDirectionCount>, 2>;
-
-// The codes the match knows the players' keys by: W S A D and the arrows.
-inline constexpr PlayerKeys kMatchKeys{{{vk::W, vk::S, vk::A, vk::D}, {vk::Up, vk::Down, vk::Left, vk::Right}}};
-
 // Two ranges of key codes: a keyboard gives virtual-key codes below
 // kVirtualKeyCount, and only those can be given to a player; the match's
 // key table (kKeyCodeMax) is wider, and a code past this range reaches it

@@ -2,7 +2,7 @@
 
 #include "game_info.h"
 #include "main_window.h"
-#include "network/confirmed_recording.h"
+#include "network_texts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,37 +36,19 @@ NetworkPlay::NetworkPlay(MainWindow &window, QObject *parent)
     : QObject(parent), window_(window), udp_(window.session(), this)
 {
     connect(&udp_, &UdpPeer::framed, this, &NetworkPlay::framed);
-    connect(&udp_, &UdpPeer::ended, this, &NetworkPlay::finished);
+    connect(&udp_, &UdpPeer::failed, this, &NetworkPlay::cannotJoin);
 }
 
-NetworkPlay::~NetworkPlay()
-{
-    window_.session().routePlayerInputs({});
-    if (recording_)
-        recording_->finish();
-}
+NetworkPlay::~NetworkPlay() { window_.session().routePlayerInputs({}); }
 
 bool NetworkPlay::open(const UdpPeer::Options &options, QString &error)
 {
-    if (!udp_.open(options, error))
+    NetworkProblem problem;
+    if (!udp_.open(options, problem)) {
+        error = networkProblemMessage(problem);
         return false;
-    net::Peer &peer = udp_.peer();
-    peer.setStartedObserver([this](net::RollbackGame &) {
-        report_ = std::make_unique<net::ConfirmedRecording>(reportText_, false);
-        report_->header(kGameVersion);
-        if (recording_)
-            recording_->header(kGameVersion);
-    });
-    peer.setConfirmedObserver([this](std::int64_t tick, const net::TickInputs &in, const Session::Snapshot &after) {
-        if (recording_)
-            recording_->add(tick, in, after);
-        report_->add(tick, in, after);
-        if ((tick + 1) % net::kDigestEveryTicks == 0) {
-            reportAt_[tick + 1] = report_->mark();
-            while (reportAt_.size() > 16)
-                reportAt_.erase(reportAt_.begin());
-        }
-    });
+    }
+    udp_.game().setEvents([this](const net::NetworkEvent &event) { happened(event); });
     return true;
 }
 
@@ -81,7 +63,7 @@ bool NetworkPlay::record(const QString &path, bool overwrite, QString &error)
         error = tr("cannot write %1").arg(path);
         return false;
     }
-    recording_ = std::make_unique<net::ConfirmedRecording>(recordFile_, true);
+    udp_.game().recordTo(recordFile_);
     return true;
 }
 
@@ -95,26 +77,20 @@ void NetworkPlay::start()
     session.setScreenMuted(true);
     session.releaseHeldKeys();
     session.routePlayerInputs([this](const Input &input) { route(input); });
-    udp_.start([this]() -> net::PlayerInput {
-        net::PlayerInput in = restartPressed_ ? net::kRestartBit : 0;
-        restartPressed_ = false;
-        for (int code : held_)
-            if (const int d = net::directionOfKey(code); d >= 0)
-                in = static_cast<net::PlayerInput>(in | net::directionBit(d));
-        return in;
-    });
+    udp_.start();
     showCaption();
 }
 
 void NetworkPlay::route(const Input &input)
 {
+    net::NetworkGame &game = udp_.game();
     switch (input.kind) {
-    case Input::Kind::KeyDown: held_.insert(input.value); return;
-    case Input::Kind::KeyUp: held_.erase(input.value); return;
-    case Input::Kind::Restart:
-        if (udp_.peer().state() == net::PeerState::Playing)
-            restartPressed_ = true;
+    case Input::Kind::KeyDown:
+    case Input::Kind::KeyUp:
+        if (const std::optional<Steering> steering = steeringOf(input.value))
+            game.steer(*steering, input.kind == Input::Kind::KeyDown);
         return;
+    case Input::Kind::Restart: game.pressRestart(); return;
     case Input::Kind::OnePlayer:
     case Input::Kind::TwoPlayers:
     case Input::Kind::LevelOk:
@@ -132,11 +108,11 @@ QString NetworkPlay::status() const
 {
     if (refusedAt_.isValid() && refusedAt_.elapsed() < kRefusalShownMs)
         return tr("not during a network game");
-    const net::Peer &peer = udp_.peer();
+    const net::Peer &peer = udp_.game().peer();
     switch (peer.state()) {
     case net::PeerState::Waiting:
         return peer.settings().host ? tr("waiting for a player on UDP port %1").arg(udp_.localPort())
-                                    : tr("joining %1").arg(QString::fromStdString(peer.otherAddress()));
+                                    : tr("joining %1").arg(udp_.joining());
     case net::PeerState::Playing:
     case net::PeerState::Leaving:
         if (peer.interrupted())
@@ -150,6 +126,9 @@ QString NetworkPlay::status() const
 void NetworkPlay::showCaption()
 {
     const QString now = status();
+    const net::Peer &peer = udp_.game().peer();
+    showsRoundTrip_ = peer.state() == net::PeerState::Playing && !peer.interrupted() &&
+                      !(refusedAt_.isValid() && refusedAt_.elapsed() < kRefusalShownMs);
     if (now == shownStatus_)
         return;
     shownStatus_ = now;
@@ -157,14 +136,21 @@ void NetworkPlay::showCaption()
     window_.setWindowTitle(title_ + QStringLiteral(" (") + now + QStringLiteral(")"));
 }
 
+void NetworkPlay::happened(const net::NetworkEvent &event)
+{
+    if (event.kind == net::NetworkEvent::Kind::Ended)
+        finished();
+    else
+        showCaption();
+}
+
 void NetworkPlay::framed()
 {
     window_.view().showMirror(window_.session().shown());
     // The round trip changes with every datagram: the caption follows it
     // twice a second, anything else at once.
-    const net::Peer &peer = udp_.peer();
-    const bool onlyTheTime =
-        peer.state() == net::PeerState::Playing && !peer.interrupted() && shownStatus_.startsWith(tr("network game"));
+    const net::Peer &peer = udp_.game().peer();
+    const bool onlyTheTime = showsRoundTrip_ && peer.state() == net::PeerState::Playing && !peer.interrupted();
     if (!onlyTheTime || !captionAt_.isValid() || captionAt_.elapsed() >= 500)
         showCaption();
 }
@@ -173,22 +159,15 @@ void NetworkPlay::finished()
 {
     window_.view().showMirror(window_.session().shown());
     showCaption();
-    if (recording_) {
-        recording_->finish();
-        recording_.reset();
-    }
-    const net::PeerEnd &end = udp_.peer().end();
-    QString message = QString::fromStdString(net::describe(end));
+    const net::NetworkGame &game = udp_.game();
+    const net::PeerEnd &end = game.peer().end();
+    QString message = endMessage(end);
     if (end.reason == net::EndReason::OutOfStep) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
         QDir().mkpath(folder);
-        const QString name = QDir(folder).filePath(QStringLiteral("poyonpa-out-of-step-tick-%1-%2.rec")
-                                                       .arg(end.tick)
-                                                       .arg(udp_.peer().settings().host ? "host" : "join"));
+        const QString name = QDir(folder).filePath(QString::fromStdString(game.outOfStepReportName()));
         std::ofstream file(pathOf(name), std::ios::binary | std::ios::trunc);
-        const std::string text = reportText_.str();
-        const auto at = reportAt_.find(end.tick);
-        file << text.substr(0, at != reportAt_.end() ? at->second : text.size()) << "# " << net::describe(end) << '\n';
+        file << game.outOfStepReport();
         message += QStringLiteral("\n") +
                    (file ? tr("A report is in %1.").arg(name) : tr("No report: cannot write %1.").arg(name));
     }
@@ -201,16 +180,24 @@ void NetworkPlay::finished()
     }
 }
 
+void NetworkPlay::cannotJoin(const NetworkProblem &problem)
+{
+    const QString message = networkProblemMessage(problem);
+    std::fprintf(stderr, "poyonpa: %s\n", qPrintable(message));
+    QMessageBox::critical(&window_, title_, message);
+    QCoreApplication::exit(1);
+}
+
 void NetworkPlay::leave()
 {
-    if (udp_.peer().state() == net::PeerState::Ended)
+    if (udp_.game().ended())
         return;
     udp_.quit();
     // The other side plays the last inputs out and says so, in a round trip.
     QEventLoop loop;
     connect(&udp_, &UdpPeer::ended, &loop, &QEventLoop::quit);
     QTimer::singleShot(1500, &loop, &QEventLoop::quit);
-    if (udp_.peer().state() != net::PeerState::Ended)
+    if (!udp_.game().ended())
         loop.exec();
 }
 

@@ -11,18 +11,10 @@
 #include <QString>
 
 #include <fstream>
-#include <map>
-#include <memory>
-#include <optional>
-#include <set>
-#include <sstream>
 
 namespace poyonpa {
 
 class MainWindow;
-namespace net {
-class ConfirmedRecording;
-}
 
 class NetworkPlay final : public QObject {
     Q_OBJECT
@@ -30,10 +22,11 @@ public:
     explicit NetworkPlay(MainWindow &window, QObject *parent = nullptr);
     ~NetworkPlay() override;
 
-    // Opens the socket (and looks the host up); false with `error`.
+    // Opens the socket (a host's name is looked up afterwards); false with
+    // `error`.
     bool open(const UdpPeer::Options &options, QString &error);
     // Writes the confirmed ticks to `path`; an existing file only with
-    // `overwrite`. False with `error`.
+    // `overwrite`. False with `error`. After open().
     bool record(const QString &path, bool overwrite, QString &error);
     // Takes the window's match over and starts the frames.
     void start();
@@ -50,25 +43,22 @@ signals:
 
 private:
     void route(const Input &input);
+    void happened(const net::NetworkEvent &event);
     void framed();
     void finished();
+    void cannotJoin(const NetworkProblem &problem);
     void showCaption();
 
     MainWindow &window_;
+    // Before the game, which writes to it until its last moment.
+    std::ofstream recordFile_;
     UdpPeer udp_;
-    std::set<int> held_;
-    bool restartPressed_ = false;
     QString title_;
     QElapsedTimer refusedAt_;
     QElapsedTimer captionAt_;
     QString shownStatus_;
-    std::ofstream recordFile_;
-    std::unique_ptr<net::ConfirmedRecording> recording_;
-    // The inputs confirmed, kept for a report should the games go out of
-    // step, with where each digest's tick falls in them.
-    std::ostringstream reportText_;
-    std::unique_ptr<net::ConfirmedRecording> report_;
-    std::map<std::int64_t, std::size_t> reportAt_;
+    // The caption shows the round trip, which changes with every datagram.
+    bool showsRoundTrip_ = false;
 };
 
 } // namespace poyonpa

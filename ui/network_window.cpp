@@ -1,4 +1,5 @@
 #include "network_window.h"
+#include "network_texts.h"
 
 #include "application.h"
 #include "centring.h"
@@ -74,7 +75,7 @@ NetworkWindow::NetworkWindow(QWidget *parent) : QWidget(parent, fixedSizeWindowF
 
     auto *delayRow = new QFormLayout;
     delay_ = new QSpinBox(this);
-    delay_->setRange(0, net::RollbackGame::kMaxInputDelay);
+    delay_->setRange(0, net::kMaxInputDelay);
     delay_->setValue(net::kDefaultInputDelay);
     delay_->setSuffix(tr(" ticks of 10 ms"));
     delayRow->addRow(tr("Input delay:"), delay_);
@@ -99,10 +100,9 @@ QStringList NetworkWindow::hostArguments() const
 
 QStringList NetworkWindow::joinArguments()
 {
-    QString host, error;
-    quint16 port = 0;
-    if (!parseJoinAddress(address_->text(), host, port, error)) {
-        message_->setText(error);
+    AddressProblem problem;
+    if (!parseJoinAddress(address_->text(), problem)) {
+        message_->setText(addressProblemMessage(problem));
         return {};
     }
     return {QStringLiteral("--join"), address_->text().trimmed(), QStringLiteral("--delay"),

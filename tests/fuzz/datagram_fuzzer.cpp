@@ -2,7 +2,7 @@
 // message gives the very same bytes back, and a side in the middle of a
 // game takes it without harm, counting it as malformed exactly when it
 // could not be read.
-#include "../network_game.h"
+#include "../simulated_game.h"
 #include "network/wire.h"
 
 #include <cstddef>
@@ -27,12 +27,12 @@ Datagram encoded(const Message &m)
     std::abort();
 }
 
-NetworkGame &game()
+SimulatedGame &game()
 {
-    static std::unique_ptr<NetworkGame> g;
+    static std::unique_ptr<SimulatedGame> g;
     // A fresh game now and then: a datagram may well end this one.
     if (!g || g->host->peer->state() != PeerState::Playing) {
-        g = std::make_unique<NetworkGame>(LinkConditions{}, 3);
+        g = std::make_unique<SimulatedGame>(LinkConditions{}, 3);
         while (g->link.now() < 500)
             g->step();
     }
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (again.size != size || std::memcmp(again.bytes.data(), data, size) != 0)
             std::abort();
     }
-    NetworkGame &g = game();
+    SimulatedGame &g = game();
     Peer &host = *g.host->peer;
     const long long before = host.counters().malformed;
     host.receive(bytes, "joiner", g.link.now());

@@ -13,6 +13,77 @@
     </message>
 </context>
 <context>
+    <name>NetworkTexts</name>
+    <message>
+        <source>network game left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the other player left the game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the other player is gone: nothing heard for %1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no answer from the host</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the host already has a player</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>refused: network protocol %1 here, %2 at the host</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>refused: game version %1 here, %2 at the host</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>refused: rules %1 here, %2 at the host</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the two games went out of step at tick %1 (digest %2 here, %3 there)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a port (1 to 65535): %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no closing ] in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not an address: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no address to join</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot find %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot open UDP port %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Options</name>
     <message>
         <source>Play as usual and record the match&apos;s input into FILE, which poyonpa-sim replays.</source>

@@ -13,6 +13,77 @@
     </message>
 </context>
 <context>
+    <name>NetworkTexts</name>
+    <message>
+        <source>network game left</source>
+        <translation>ネット対戦を抜けました</translation>
+    </message>
+    <message>
+        <source>the other player left the game</source>
+        <translation>相手が対戦を抜けました</translation>
+    </message>
+    <message>
+        <source>the other player is gone: nothing heard for %1 s</source>
+        <translation>相手がいなくなりました：%1 秒間応答がありません</translation>
+    </message>
+    <message>
+        <source>no answer from the host</source>
+        <translation>ホストから応答がありません</translation>
+    </message>
+    <message>
+        <source>the host already has a player</source>
+        <translation>ホストにはもう相手がいます</translation>
+    </message>
+    <message>
+        <source>refused: network protocol %1 here, %2 at the host</source>
+        <translation>断られました：通信方式がこちらは %1、ホストは %2 です</translation>
+    </message>
+    <message>
+        <source>refused: game version %1 here, %2 at the host</source>
+        <translation>断られました：ゲームの版がこちらは %1、ホストは %2 です</translation>
+    </message>
+    <message>
+        <source>refused: rules %1 here, %2 at the host</source>
+        <translation>断られました：ルールがこちらは %1、ホストは %2 です</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>断られました</translation>
+    </message>
+    <message>
+        <source>the two games went out of step at tick %1 (digest %2 here, %3 there)</source>
+        <translation>二つのゲームがティック %1 で食い違いました（ダイジェスト こちら %2、相手 %3）</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>不明</translation>
+    </message>
+    <message>
+        <source>not a port (1 to 65535): %1</source>
+        <translation>ポート番号ではありません（1～65535）：%1</translation>
+    </message>
+    <message>
+        <source>no closing ] in %1</source>
+        <translation>%1 に閉じる ] がありません</translation>
+    </message>
+    <message>
+        <source>not an address: %1</source>
+        <translation>アドレスではありません：%1</translation>
+    </message>
+    <message>
+        <source>no address to join</source>
+        <translation>参加先のアドレスがありません</translation>
+    </message>
+    <message>
+        <source>cannot find %1: %2</source>
+        <translation>%1 が見つかりません：%2</translation>
+    </message>
+    <message>
+        <source>cannot open UDP port %1: %2</source>
+        <translation>UDP ポート %1 を開けません：%2</translation>
+    </message>
+</context>
+<context>
     <name>Options</name>
     <message>
         <source>Play as usual and record the match&apos;s input into FILE, which poyonpa-sim replays.</source>

@@ -38,11 +38,11 @@ inline PeerSettings defaultSettings()
     return s;
 }
 
-class NetworkGame {
+class SimulatedGame {
 public:
     static constexpr int kJoinerPhaseMs = 3;
 
-    NetworkGame(LinkConditions conditions, std::uint32_t seed, PeerSettings settings = defaultSettings())
+    SimulatedGame(LinkConditions conditions, std::uint32_t seed, PeerSettings settings = defaultSettings())
         : link(conditions, seed), hostPlayer(seed * 2 + 1), joinerPlayer(seed * 2 + 2)
     {
         PeerSettings h = settings, j = settings;

@@ -1,0 +1,101 @@
+// A network game as the window and the runner both play it: the protocol's
+// peer and its rollback, the local player's input gathered from the
+// directions held, the confirmed ticks recorded, a report kept should the
+// two games part, and what happens told as typed events. It builds no text
+// for the player, owns no socket and reads no clock: the front-end says
+// what the events mean, in its own words, and the transport brings the
+// datagrams and the time.
+#pragma once
+
+#include "confirmed_recording.h"
+#include "peer.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+namespace poyonpa::net {
+
+struct NetworkEvent {
+    enum class Kind {
+        Waiting,     // the host waits for a player, the joiner for an answer
+        Joined,      // both play, before the first tick
+        Interrupted, // nothing heard for a while: the game waits
+        Resumed,     // heard again
+        Ended,       // `end` says how
+    };
+    Kind kind = Kind::Waiting;
+    PeerEnd end;
+};
+
+class NetworkGame {
+public:
+    NetworkGame(Session &session, PeerSettings settings, Peer::Send send, std::string hostAddress = {});
+    ~NetworkGame();
+
+    using Events = std::function<void(const NetworkEvent &event)>;
+    void setEvents(Events events) { events_ = std::move(events); }
+    // Each tick as it is confirmed, after the game's own recording has it.
+    void setConfirmedObserver(RollbackGame::ConfirmedTick observer) { confirmed_ = std::move(observer); }
+
+    // Writes the confirmed ticks to `out` as a recording, from the game's
+    // start on. Call before the game starts.
+    void recordTo(std::ostream &out);
+    // The last ticks and check, once; the recording is then complete.
+    void finishRecording();
+
+    // The local player: a key of either body steers the player's own body.
+    void steer(Steering steering, bool held);
+    // Restart, in the next frame (only while playing).
+    void pressRestart();
+    void releaseAll();
+
+    // The first event: waiting.
+    void begin();
+    void receive(std::span<const std::uint8_t> bytes, const std::string &from, std::int64_t nowMs);
+    // Every tick period; then the events that the frame brought.
+    void frame(std::int64_t nowMs);
+    void quit() { peer_.quit(); }
+
+    Peer &peer() { return peer_; }
+    const Peer &peer() const { return peer_; }
+    bool ended() const { return peer_.state() == PeerState::Ended; }
+
+    // After an end out of step: the inputs played up to the tick where the
+    // games parted, as a recording, with the digests and this side's state
+    // there in comments. The same on both sides but for those comments.
+    std::string outOfStepReport() const;
+    // Its file name: the tick and the side.
+    std::string outOfStepReportName() const;
+
+private:
+    PlayerInput localInput();
+    void tell(NetworkEvent::Kind kind);
+
+    Session &session_;
+    Peer peer_;
+    Events events_;
+    RollbackGame::ConfirmedTick confirmed_;
+    // Held by direction, for each set of keys.
+    std::array<std::array<bool, kDirectionCount>, kBodyCount> held_{};
+    bool restart_ = false;
+    bool interruptedTold_ = false;
+    bool endTold_ = false;
+    std::unique_ptr<ConfirmedRecording> recording_;
+    // The inputs confirmed, kept for a report; where each digest's tick
+    // falls in them, and the state there.
+    std::ostringstream reportText_;
+    ConfirmedRecording report_;
+    struct ReportMark {
+        std::size_t bytes = 0;
+        std::string trace;
+    };
+    std::map<std::int64_t, ReportMark> reportMarks_;
+};
+
+} // namespace poyonpa::net

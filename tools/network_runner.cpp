@@ -1,0 +1,263 @@
+#include "network_runner.h"
+
+#include "game_info.h"
+#include "script/commands.h"
+#include "script/script_reader.h"
+#include "session/trace_line.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <iostream>
+
+namespace poyonpa {
+
+namespace {
+
+struct Step {
+    enum class Kind { Steer, Restart, Wait } kind = Kind::Wait;
+    Steering steering;
+    bool held = false;
+    std::int64_t frames = 0;
+};
+
+// The local player, pressing and letting go as the script says, a frame at
+// a time.
+class ScriptedPlayer {
+public:
+    explicit ScriptedPlayer(std::deque<Step> steps) : steps_(std::move(steps)) {}
+    // Plays the steps up to the next wait into `game`.
+    void next(net::NetworkGame &game)
+    {
+        while (!steps_.empty()) {
+            Step &s = steps_.front();
+            if (s.kind == Step::Kind::Wait) {
+                if (s.frames-- > 0)
+                    break;
+            } else if (s.kind == Step::Kind::Restart) {
+                game.pressRestart();
+            } else {
+                game.steer(s.steering, s.held);
+            }
+            steps_.pop_front();
+        }
+    }
+    bool done() const { return steps_.empty(); }
+
+private:
+    std::deque<Step> steps_;
+};
+
+bool readSteps(std::istream &script, std::deque<Step> &steps, std::ostream &err)
+{
+    const int status =
+        forEachScriptLine(script, err, "poyonpa-sim", [&](std::string_view line, std::string &error) -> int {
+            ScriptCommand command;
+            if (!readCommand(line, command, error))
+                return kExitBadInput;
+            switch (command.kind) {
+            case ScriptCommand::Kind::None:
+            case ScriptCommand::Kind::Check: return 0;
+            case ScriptCommand::Kind::Tick: steps.push_back({Step::Kind::Wait, {}, false, command.ticks}); return 0;
+            case ScriptCommand::Kind::Input:
+                if (command.input.kind == Input::Kind::Restart) {
+                    steps.push_back({Step::Kind::Restart, {}, false, 0});
+                    return 0;
+                }
+                if (command.input.kind == Input::Kind::KeyDown || command.input.kind == Input::Kind::KeyUp) {
+                    // Keys that steer nobody change nothing in a network game.
+                    if (const std::optional<Steering> steering = steeringOf(command.input.value))
+                        steps.push_back({Step::Kind::Steer, *steering, command.input.kind == Input::Kind::KeyDown, 0});
+                    return 0;
+                }
+                break;
+            case ScriptCommand::Kind::Arena:
+            case ScriptCommand::Kind::Set: break;
+            }
+            error = "not in a network game: " + echoLine(line);
+            return kExitBadInput;
+        });
+    return status == 0;
+}
+
+std::string hex(std::uint64_t value)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+int play(const NetworkSideOptions &options, std::istream &script, std::ostream &out, std::ostream &err)
+{
+    std::deque<Step> steps;
+    if (!readSteps(script, steps, err))
+        return kExitBadInput;
+    std::ofstream recordFile;
+    if (!options.recordPath.empty()) {
+        recordFile.open(options.recordPath, std::ios::binary | std::ios::trunc);
+        if (!recordFile) {
+            const std::u8string name = options.recordPath.u8string();
+            err << "poyonpa-sim: cannot write " << std::string(name.begin(), name.end()) << '\n';
+            return kExitBadInput;
+        }
+    }
+
+    Session session;
+    UdpPeer udp(session);
+    NetworkProblem problem;
+    if (!udp.open(options.udp, problem)) {
+        err << "poyonpa-sim: " << networkProblemText(problem) << '\n';
+        return 1;
+    }
+    if (options.udp.host)
+        err << "poyonpa-sim: waiting for a player on UDP port " << udp.localPort() << '\n';
+
+    net::NetworkGame &game = udp.game();
+    if (recordFile.is_open())
+        game.recordTo(recordFile);
+    std::string lastLine;
+    const auto print = [&](const std::string &line) {
+        if (options.quiet)
+            lastLine = line;
+        else
+            out << line << '\n';
+    };
+    QEventLoop loop;
+    bool failed = false;
+    QObject::connect(&udp, &UdpPeer::failed, &loop, [&](const NetworkProblem &p) {
+        err << "poyonpa-sim: " << networkProblemText(p) << '\n';
+        failed = true;
+        loop.quit();
+    });
+    QObject::connect(&udp, &UdpPeer::ended, &loop, &QEventLoop::quit);
+    game.setEvents([&](const net::NetworkEvent &event) {
+        if (event.kind == net::NetworkEvent::Kind::Joined)
+            print(traceLine(0, session.match().state(), session.shown()));
+    });
+    game.setConfirmedObserver([&](std::int64_t tick, const net::TickInputs &, const Session::Snapshot &after) {
+        print(traceLine(static_cast<std::uint64_t>(tick + 1), after.state, after.shown));
+    });
+
+    ScriptedPlayer player(std::move(steps));
+    bool quitting = false;
+    udp.start([&] {
+        if (game.peer().state() != net::PeerState::Playing)
+            return;
+        player.next(game);
+        if (player.done() && !quitting) {
+            quitting = true;
+            udp.quit();
+        }
+    });
+    bool noPlayer = false;
+    QTimer::singleShot(options.waitSeconds * 1000, &loop, [&] {
+        if (game.peer().state() == net::PeerState::Waiting) {
+            noPlayer = true;
+            loop.quit();
+        }
+    });
+    loop.exec();
+
+    if (options.quiet && !lastLine.empty())
+        out << lastLine << '\n';
+    out.flush();
+    if (recordFile.is_open()) {
+        game.finishRecording();
+        if (!recordFile) {
+            const std::u8string name = options.recordPath.u8string();
+            err << "poyonpa-sim: cannot write " << std::string(name.begin(), name.end()) << '\n';
+        }
+    }
+    if (failed)
+        return 1;
+    if (noPlayer) {
+        err << "poyonpa-sim: no player joined in " << options.waitSeconds << " s\n";
+        return 1;
+    }
+    const net::PeerEnd &end = game.peer().end();
+    if (end.reason == net::EndReason::OutOfStep) {
+        const std::filesystem::path name = options.reportFolder / game.outOfStepReportName();
+        std::ofstream file(name, std::ios::binary | std::ios::trunc);
+        file << game.outOfStepReport();
+        const std::u8string shown = name.u8string();
+        err << "poyonpa-sim: " << endText(end) << "; report written to " << std::string(shown.begin(), shown.end())
+            << '\n';
+        return 1;
+    }
+    err << "poyonpa-sim: " << endText(end) << '\n';
+    return end.reason == net::EndReason::LocalQuit || end.reason == net::EndReason::OtherQuit ? 0 : 1;
+}
+
+} // namespace
+
+int runNetworkSide(int argc, char **argv, const NetworkSideOptions &options, const std::filesystem::path &script)
+{
+    QCoreApplication app(argc, argv);
+    if (script == "-")
+        return play(options, std::cin, std::cout, std::cerr);
+    std::ifstream file(script, std::ios::binary);
+    if (!file) {
+        const std::u8string name = script.u8string();
+        std::cerr << "poyonpa-sim: cannot open " << std::string(name.begin(), name.end()) << '\n';
+        return kExitBadInput;
+    }
+    return play(options, file, std::cout, std::cerr);
+}
+
+std::string addressProblemText(const AddressProblem &problem)
+{
+    const std::string text = problem.text.toStdString();
+    switch (problem.kind) {
+    case AddressProblem::Kind::NotAPort: return "not a port (1 to 65535): " + text;
+    case AddressProblem::Kind::NoClosingBracket: return "no closing ] in " + text;
+    case AddressProblem::Kind::NotAnAddress: return "not an address: " + text;
+    case AddressProblem::Kind::NoAddress: return "no address to join";
+    }
+    return {};
+}
+
+std::string networkProblemText(const NetworkProblem &problem)
+{
+    switch (problem.kind) {
+    case NetworkProblem::Kind::HostNotFound:
+        return "cannot find " + problem.name.toStdString() + ": " + problem.detail.toStdString();
+    case NetworkProblem::Kind::PortNotOpened:
+        return "cannot open UDP port " + std::to_string(problem.port) + ": " + problem.detail.toStdString();
+    }
+    return {};
+}
+
+std::string endText(const net::PeerEnd &end)
+{
+    using net::EndReason, net::RefuseReason;
+    switch (end.reason) {
+    case EndReason::None: return {};
+    case EndReason::LocalQuit: return "network game left";
+    case EndReason::OtherQuit: return "the other player left the game";
+    case EndReason::Silent: return "the other player is gone: nothing heard for 5 s";
+    case EndReason::NoAnswer: return "no answer from the host";
+    case EndReason::Full: return "the host already has a player";
+    case EndReason::Refused:
+        switch (end.refusal) {
+        case RefuseReason::Protocol:
+            return "refused: network protocol " + std::to_string(end.ourProtocol) + " here, " +
+                   std::to_string(end.theirProtocol) + " at the host";
+        case RefuseReason::GameVersion:
+            return "refused: game version " + end.ourVersion + " here, " + end.theirVersion + " at the host";
+        case RefuseReason::Rules:
+            return "refused: rules " + hex(end.ourRules) + " here, " + hex(end.theirRules) + " at the host";
+        case RefuseReason::Full: return "the host already has a player";
+        }
+        return "refused";
+    case EndReason::OutOfStep:
+        return "the two games went out of step at tick " + std::to_string(end.tick) + " (digest " + hex(end.ourDigest) +
+               " here, " + (end.theirDigest ? hex(*end.theirDigest) : std::string("unknown")) + " there)";
+    }
+    return {};
+}
+
+} // namespace poyonpa

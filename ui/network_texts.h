@@ -1,0 +1,15 @@
+// What the window says of the network, in the player's language: the end
+// of a game and the problems of an address, a port or a host.
+#pragma once
+
+#include "udp/udp_peer.h"
+
+#include <QString>
+
+namespace poyonpa {
+
+QString endMessage(const net::PeerEnd &end);
+QString addressProblemMessage(const AddressProblem &problem);
+QString networkProblemMessage(const NetworkProblem &problem);
+
+} // namespace poyonpa
