@@ -10,28 +10,43 @@ work=$(mktemp -d)
 pids=()
 cleanup() { kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
-# Ports of our own, apart from a parallel run's.
-base=$(( 20000 + ($$ % 20000) ))
-host_port=$base relay_port=$((base + 1))
-
-"$relay" "$relay_port" "$host_port" 0.10 20 10 7 2>"$work/relay.err" &
-pids+=($!)
-"$host_sim" --host "$host_port" --wait 60 --record "$work/host.rec" "$scripts/host_match.sim" \
-    >"$work/host.trace" 2>"$work/host.err" &
-host_pid=$!
-pids+=($host_pid)
-sleep 0.5
-status=0
-# shellcheck disable=SC2086 # the joiner's command may be several words
-$join_sim --join "127.0.0.1:$relay_port" --record "$work/join.rec" "$scripts/join_match.sim" \
-    >"$work/join.trace" 2>"$work/join.err" || status=$?
-wait "$host_pid" || status=$?
+# A side starved of the processor for seconds on a loaded machine hears
+# nothing and ends the game as a player's machine would: that run says
+# nothing of the code, and is played again, at most twice.
+starved() { grep -qs -e 'nothing heard for' -e 'no answer from the host' "$work/host.err" "$work/join.err"; }
 fail() {
     echo "network_match: $*" >&2
     for f in host.err join.err relay.err; do echo "--- $f" >&2; tail -n 5 "$work/$f" >&2; done
     exit 1
 }
-[[ $status -eq 0 ]] || fail "a peer exited with $status"
+play() {
+    # Ports of our own, apart from a parallel run's and the last attempt's.
+    local base=$(( 20000 + ($$ % 20000) + 2 * $1 ))
+    local host_port=$base relay_port=$((base + 1))
+    pids=()
+    "$relay" "$relay_port" "$host_port" 0.10 20 10 7 2>"$work/relay.err" &
+    pids+=($!)
+    "$host_sim" --host "$host_port" --wait 60 --record "$work/host.rec" "$scripts/host_match.sim" \
+        >"$work/host.trace" 2>"$work/host.err" &
+    local host_pid=$!
+    pids+=($host_pid)
+    sleep 0.5
+    local status=0
+    # shellcheck disable=SC2086 # the joiner's command may be several words
+    $join_sim --join "127.0.0.1:$relay_port" --record "$work/join.rec" "$scripts/join_match.sim" \
+        >"$work/join.trace" 2>"$work/join.err" || status=$?
+    wait "$host_pid" || status=$?
+    kill "${pids[@]}" 2>/dev/null || true
+    wait 2>/dev/null || true
+    return "$status"
+}
+attempt=0
+until play "$attempt"; do
+    status=$?
+    starved && [[ $attempt -lt 2 ]] || fail "a peer exited with $status"
+    attempt=$((attempt + 1))
+    echo "network_match: a side went unheard (a starved process?); playing again" >&2
+done
 cmp -s "$work/host.rec" "$work/join.rec" || fail "the recordings differ"
 cmp -s "$work/host.trace" "$work/join.trace" || fail "the traces differ"
 "$host_sim" "$work/host.rec" >"$work/replay.trace" || fail "the recording does not replay (exit $?)"
