@@ -5,6 +5,7 @@
 // with them.
 #pragma once
 
+#include "session/game_clock.h"
 #include "session/session.h"
 
 #include <QBasicTimer>
@@ -17,8 +18,9 @@ namespace poyonpa {
 
 class TickClock final : public QObject, public TickDriver {
 public:
-    // A stalled machine catches up at most this many ticks at once.
-    static constexpr int kMaxTicksPerEvent = 5;
+    // A stalled machine catches up at most this many ticks at once, as the
+    // network's frames do.
+    static constexpr int kMaxTicksPerEvent = kMostTicksAtOnce;
 
     explicit TickClock(Session &session, QObject *parent = nullptr);
     ~TickClock() override;
