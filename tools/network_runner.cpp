@@ -3,6 +3,7 @@
 #include "game_info.h"
 #include "script/commands.h"
 #include "script/script_reader.h"
+#include "script/script_steps.h"
 #include "session/trace_line.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <deque>
 #include <fstream>
 #include <iostream>
 
@@ -18,70 +18,35 @@ namespace poyonpa {
 
 namespace {
 
-struct Step {
-    enum class Kind { Steer, Restart, Wait } kind = Kind::Wait;
-    Steering steering;
-    bool held = false;
-    std::int64_t frames = 0;
-};
-
-// The local player, pressing and letting go as the script says, a frame at
-// a time.
-class ScriptedPlayer {
-public:
-    explicit ScriptedPlayer(std::deque<Step> steps) : steps_(std::move(steps)) {}
-    // Plays the steps up to the next wait into `game`.
-    void next(net::NetworkGame &game)
-    {
-        while (!steps_.empty()) {
-            Step &s = steps_.front();
-            if (s.kind == Step::Kind::Wait) {
-                if (s.frames-- > 0)
-                    break;
-            } else if (s.kind == Step::Kind::Restart) {
-                game.pressRestart();
-            } else {
-                game.steer(s.steering, s.held);
-            }
-            steps_.pop_front();
-        }
-    }
-    bool done() const { return steps_.empty(); }
-
-private:
-    std::deque<Step> steps_;
-};
-
-bool readSteps(std::istream &script, std::deque<Step> &steps, std::ostream &err)
+// The local player's keys and Restart, as the script says them; checks
+// and keys that steer nobody change nothing in a network game.
+ScriptSteps::Verdict judge(const ScriptCommand &command, std::string_view line, std::string &why)
 {
-    const int status =
-        forEachScriptLine(script, err, "poyonpa-sim", [&](std::string_view line, std::string &error) -> int {
-            ScriptCommand command;
-            if (!readCommand(line, command, error))
-                return kExitBadInput;
-            switch (command.kind) {
-            case ScriptCommand::Kind::None:
-            case ScriptCommand::Kind::Check: return 0;
-            case ScriptCommand::Kind::Tick: steps.push_back({Step::Kind::Wait, {}, false, command.ticks}); return 0;
-            case ScriptCommand::Kind::Input:
-                if (command.input.kind == Input::Kind::Restart) {
-                    steps.push_back({Step::Kind::Restart, {}, false, 0});
-                    return 0;
-                }
-                if (command.input.kind == Input::Kind::KeyDown || command.input.kind == Input::Kind::KeyUp) {
-                    // Keys that steer nobody change nothing in a network game.
-                    if (const std::optional<Steering> steering = steeringOf(command.input.value))
-                        steps.push_back({Step::Kind::Steer, *steering, command.input.kind == Input::Kind::KeyDown, 0});
-                    return 0;
-                }
-                break;
-            case ScriptCommand::Kind::Arena:
-            case ScriptCommand::Kind::Set: break;
-            }
-            error = "not in a network game: " + echoLine(line);
-            return kExitBadInput;
-        });
-    return status == 0;
+    switch (command.kind) {
+    case ScriptCommand::Kind::Check: return ScriptSteps::Verdict::Skip;
+    case ScriptCommand::Kind::Input:
+        if (command.input.kind == Input::Kind::Restart)
+            return ScriptSteps::Verdict::Take;
+        if (command.input.kind == Input::Kind::KeyDown || command.input.kind == Input::Kind::KeyUp)
+            return steeringOf(command.input.value) ? ScriptSteps::Verdict::Take : ScriptSteps::Verdict::Skip;
+        break;
+    default: break;
+    }
+    why = "not in a network game: " + echoLine(line);
+    return ScriptSteps::Verdict::Refuse;
+}
+
+// Plays the script's steps up to its next tick into `game`; false once
+// the script is over.
+bool playSteps(ScriptSteps &steps, net::NetworkGame &game)
+{
+    return steps.next([&game](const ScriptStep &step) {
+        if (step.input.kind == Input::Kind::Restart)
+            game.pressRestart();
+        else if (const std::optional<Steering> steering = steeringOf(step.input.value))
+            game.steer(*steering, step.input.kind == Input::Kind::KeyDown);
+        return true;
+    }) != ScriptSteps::Next::Over;
 }
 
 std::string hex(std::uint64_t value)
@@ -93,8 +58,8 @@ std::string hex(std::uint64_t value)
 
 int play(const NetworkSideOptions &options, std::istream &script, std::ostream &out, std::ostream &err)
 {
-    std::deque<Step> steps;
-    if (!readSteps(script, steps, err))
+    ScriptSteps steps;
+    if (steps.load(script, err, "poyonpa-sim", judge) != 0)
         return kExitBadInput;
     std::ofstream recordFile;
     if (!options.recordPath.empty()) {
@@ -142,13 +107,11 @@ int play(const NetworkSideOptions &options, std::istream &script, std::ostream &
         print(traceLine(static_cast<std::uint64_t>(tick + 1), after.state, after.shown));
     });
 
-    ScriptedPlayer player(std::move(steps));
     bool quitting = false;
     udp.start([&] {
-        if (game.peer().state() != net::PeerState::Playing)
+        if (game.peer().state() != net::PeerState::Playing || quitting)
             return;
-        player.next(game);
-        if (player.done() && !quitting) {
+        if (!playSteps(steps, game)) {
             quitting = true;
             udp.quit();
         }

@@ -2,6 +2,7 @@
 
 #include "script/commands.h"
 #include "script/script_reader.h"
+#include "script/script_steps.h"
 #include "script/trace_check.h"
 #include "session/session.h"
 #include "tick_clock.h"
@@ -19,29 +20,15 @@ Replay::Replay(QObject *parent) : QObject(parent) {}
 
 bool Replay::load(std::istream &in, std::string &error)
 {
-    steps_.clear();
-    long number = 0;
     std::ostringstream messages;
-    const int status = forEachScriptLine(in, messages, "poyonpa", [&](std::string_view line, std::string &why) {
-        ++number;
-        ScriptCommand command;
-        if (!readCommand(line, command, why))
-            return kExitBadInput;
-        switch (command.kind) {
-        case ScriptCommand::Kind::None: break;
-        case ScriptCommand::Kind::Input: steps_.push_back({Step::Kind::Input, command.input, 0, {}, number}); break;
-        case ScriptCommand::Kind::Tick: steps_.push_back({Step::Kind::Tick, {}, command.ticks, {}, number}); break;
-        case ScriptCommand::Kind::Check:
-            steps_.push_back({Step::Kind::Check, {}, 0, std::string(command.fields), number});
-            break;
-        case ScriptCommand::Kind::Arena:
-        case ScriptCommand::Kind::Set:
+    const int status =
+        steps_.load(in, messages, "poyonpa", [](const ScriptCommand &command, std::string_view, std::string &why) {
+            if (command.kind == ScriptCommand::Kind::Input || command.kind == ScriptCommand::Kind::Check)
+                return ScriptSteps::Verdict::Take;
             // The window's arena is the window's, and a recording sets no state.
             why = "no recording holds this command; poyonpa-sim replays such scripts";
-            return kExitBadInput;
-        }
-        return 0;
-    });
+            return ScriptSteps::Verdict::Refuse;
+        });
     error = messages.str();
     if (!error.empty() && error.back() == '\n')
         error.pop_back();
@@ -98,34 +85,30 @@ void Replay::attach(Session &session, TickClock &clock)
 
 bool Replay::beforeTick()
 {
-    while (ticksLeft_ == 0) {
-        if (finished_)
+    if (finished_)
+        return false;
+    const ScriptSteps::Next next = steps_.next([this](const ScriptStep &step) {
+        if (step.kind == ScriptStep::Kind::Input) {
+            session_->apply(step.input);
+            return true;
+        }
+        TraceMismatch mismatch;
+        std::string error;
+        switch (compareTrace(step.fields, session_->traceLine(), mismatch, error)) {
+        case TraceComparison::Same: return true;
+        case TraceComparison::Malformed: end("line " + std::to_string(step.line) + ": " + error); return false;
+        case TraceComparison::Differs:
+            end("line " + std::to_string(step.line) + ": " + checkFailure(mismatch));
             return false;
-        if (next_ == steps_.size()) {
-            end({});
-            return false;
         }
-        const Step &step = steps_[next_++];
-        switch (step.kind) {
-        case Step::Kind::Input: session_->apply(step.input); break;
-        case Step::Kind::Tick: ticksLeft_ = step.ticks; break;
-        case Step::Kind::Check: {
-            TraceMismatch mismatch;
-            std::string error;
-            switch (compareTrace(step.fields, session_->traceLine(), mismatch, error)) {
-            case TraceComparison::Same: break;
-            case TraceComparison::Malformed: end("line " + std::to_string(step.line) + ": " + error); return false;
-            case TraceComparison::Differs:
-                end("line " + std::to_string(step.line) + ": " + checkFailure(mismatch));
-                return false;
-            }
-            break;
-        }
-        }
+        return true;
+    });
+    switch (next) {
+    case ScriptSteps::Next::Tick: ++ticksReplayed_; return true;
+    case ScriptSteps::Next::Over: end({}); return false;
+    case ScriptSteps::Next::Stopped: return false;
     }
-    --ticksLeft_;
-    ++ticksReplayed_;
-    return true;
+    return false;
 }
 
 void Replay::end(std::string failure)

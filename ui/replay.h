@@ -4,6 +4,7 @@
 #pragma once
 
 #include "match/input.h"
+#include "script/script_steps.h"
 
 #include <QObject>
 #include <QString>
@@ -41,21 +42,11 @@ signals:
     void ended();
 
 private:
-    struct Step {
-        enum class Kind { Input, Tick, Check } kind;
-        Input input;
-        std::int64_t ticks = 0;
-        std::string fields;
-        long line = 0;
-    };
-
     // Before each tick: runs the recording up to its next tick.
     bool beforeTick();
     void end(std::string failure);
 
-    std::vector<Step> steps_;
-    std::size_t next_ = 0;
-    std::int64_t ticksLeft_ = 0; // of the current tick step
+    ScriptSteps steps_;
     long long ticksReplayed_ = 0;
     Session *session_ = nullptr;
     TickClock *clock_ = nullptr;
