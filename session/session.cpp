@@ -4,7 +4,9 @@
 
 namespace poyonpa {
 
-Session::Session(View *screen) : tee_(mirror_, screen), match_(tee_) {}
+// Without a screen the tee would hand the mirror every call and nothing
+// else: the match draws on the mirror itself.
+Session::Session(View *screen) : tee_(mirror_, screen), match_(screen ? static_cast<View &>(tee_) : mirror_) {}
 
 bool Session::apply(const Input &input)
 {
@@ -35,14 +37,20 @@ void Session::releaseHeldKeys()
 
 bool Session::tick()
 {
-    const MatchState before = match_.state();
-    match_.tick();
+    const bool changed = match_.tickSurelyChangesState() ? (match_.tick(), true) : tickComparingAll();
     ++ticksRun_;
-    // Bit for bit: a tick that only turned a 0 into -0 still moved the match.
-    const bool changed = !identical(before, match_.state());
     if (tickObserver_)
         tickObserver_(gameTime());
     return changed;
+}
+
+bool Session::tickComparingAll()
+{
+    // Rare while anything moves: the whole state, compared bit for bit (a
+    // tick that only turned a 0 into -0 still moved the match).
+    const MatchState before = match_.state();
+    match_.tick();
+    return !identical(before, match_.state());
 }
 
 void Session::load(const Snapshot &snapshot)

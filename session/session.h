@@ -123,6 +123,9 @@ private:
         View *screen_;
     };
 
+    // Out of the running tick's way.
+    bool tickComparingAll();
+
     ViewMirror mirror_;
     Tee tee_;
     Match match_;

@@ -172,6 +172,88 @@ private slots:
         QCOMPARE(s.ticksRun(), 7);
     }
 
+    // A tick's answer is exact to the bit, whichever way it is found: a
+    // match at rest, then one change made to it from outside, and the
+    // answers of the two ticks after it.
+    void tickAnswersBitForBit_data()
+    {
+        QTest::addColumn<std::function<void(Match &)>>("change");
+        QTest::addColumn<bool>("first");
+        QTest::addColumn<bool>("second");
+
+        using F = std::function<void(Match &)>;
+        QTest::newRow("nothing") << F([](Match &) {}) << false << false;
+        QTest::newRow("a speed of -0 becomes 0") << F([](Match &m) { m.vx[1] = -0.0; }) << true << false;
+        QTest::newRow("an old place of -0 becomes 0") << F([](Match &m) { m.oldx[0] = -0.0; }) << true << false;
+        QTest::newRow("an old place a hair off")
+            << F([](Match &m) { m.oldy[1] = std::nextafter(m.y[1], 0.0); }) << true << false;
+        QTest::newRow("the loop index") << F([](Match &m) { m.loopIndex = 0; }) << true << false;
+        QTest::newRow("a speed too small to move") << F([](Match &m) { m.vx[1] = 1e-300; }) << false << false;
+        QTest::newRow("a speed") << F([](Match &m) { m.vy[0] = 1; }) << true << true;
+        QTest::newRow("a key held") << F([](Match &m) { m.keyDown(vk::Right); }) << true << true;
+        QTest::newRow("the third slot, which no rule uses") << F([](Match &m) { m.vx[2] = 5; }) << false << false;
+        QTest::newRow("a power that is no number") << F([](Match &m) { m.power[0] = std::nan(""); }) << false << false;
+        QTest::newRow("the power runs out") << F([](Match &m) { m.power[1] = 0; }) << true << false;
+        QTest::newRow("over, a body with speed")
+            << F([](Match &m) {
+                   m.gameOver = 1;
+                   m.vx[1] = 3;
+               })
+            << false << false;
+        QTest::newRow("the computer's -0 speed before a key")
+            << F([](Match &m) {
+                   m.players = 1;
+                   m.vy[0] = -0.0;
+               })
+            << true << false;
+    }
+    void tickAnswersBitForBit()
+    {
+        QFETCH(std::function<void(Match &)>, change);
+        QFETCH(bool, first);
+        QFETCH(bool, second);
+        Session s;
+        s.startUp();
+        while (s.tick()) {
+        }
+        change(s.match());
+        QCOMPARE(s.tick(), first);
+        QCOMPARE(s.tick(), second);
+    }
+
+    // Through rest, play, a match's end and rest again, in both modes, each
+    // tick answers what comparing the whole state before and after it says.
+    void tickAnswerIsTheWholeComparison_data()
+    {
+        QTest::addColumn<int>("players");
+        QTest::newRow("two players") << 2;
+        QTest::newRow("against the computer") << 1;
+    }
+    void tickAnswerIsTheWholeComparison()
+    {
+        QFETCH(int, players);
+        Session s;
+        s.startUp();
+        s.apply({players == 1 ? Input::Kind::OnePlayer : Input::Kind::TwoPlayers, 0});
+        int changed = 0, unchanged = 0;
+        auto tick = [&] {
+            const MatchState before = s.match().state();
+            const bool answer = s.tick();
+            QCOMPARE(answer, !identical(before, s.match().state()));
+            ++(answer ? changed : unchanged);
+        };
+        for (int t = 0; t < 5; ++t)
+            tick();
+        for (int t = 0; s.match().gameOver == 0 && t < 20000; ++t) {
+            busyPlay(s, t);
+            tick();
+        }
+        QVERIFY(s.match().gameOver != 0);
+        for (int t = 0; t < 5; ++t)
+            tick();
+        QVERIFY2(changed > 100 && unchanged >= 8, qPrintable(QString("%1 %2").arg(changed).arg(unchanged)));
+    }
+
     // The road: the driver wakes first, the observer sees the input at the
     // game time it takes effect, then the match has it. Players' inputs stop
     // while they are locked out; the session's own do not.
