@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Instructions per tick of a running match, engine and view calls included:
 # callgrind over the headless runner replaying long stretches of held keys
-# (so that reading the script is a negligible share). Prints one line.
+# (so that reading the script is a negligible share). Prints two lines: the
+# match's tick, and the session's around it (with its answer to whether
+# the tick changed anything, and its observers).
 #   bench/engine_cost.sh [BUILD_DIR]      (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,9 +33,13 @@ fi
 valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \
     "$sim" --quiet "$work/held_keys.sim" >/dev/null 2>"$work/valgrind.log"
 callgrind_annotate --inclusive=yes "$work/cg.out" >"$work/annotated.txt"
-ir=$(grep -m1 'poyonpa::Match::tick()' "$work/annotated.txt" | awk '{gsub(",", "", $1); print $1}')
-total=$(grep -m1 'PROGRAM TOTALS' "$work/annotated.txt" | awk '{gsub(",", "", $1); print $1}')
+inclusive() { grep -m1 "$1" "$work/annotated.txt" | awk '{gsub(",", "", $1); print $1}'; }
+ir=$(inclusive 'poyonpa::Match::tick()')
+session=$(inclusive 'poyonpa::Session::tick()')
+total=$(inclusive 'PROGRAM TOTALS')
 ticks=100000
-awk -v ir="$ir" -v total="$total" -v ticks="$ticks" 'BEGIN {
+awk -v ir="$ir" -v session="$session" -v total="$total" -v ticks="$ticks" 'BEGIN {
     printf "engine: %.1f instructions per running tick (%d ticks; the tick is %.0f%% of the whole run)\n",
-        ir / ticks, ticks, 100 * ir / total }'
+        ir / ticks, ticks, 100 * ir / total
+    printf "session: %.1f instructions per running tick (the engine, the rest answer, the observers)\n",
+        session / ticks }'

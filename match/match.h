@@ -6,6 +6,7 @@
 #include "view.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -59,6 +60,10 @@ public:
     void reset();
     // One tick of the timer: thrust, result, moves and walls, display, collision.
     void tick();
+    // True when the next tick is sure to change the state in some bit; false
+    // when it may leave it as it is, which only a comparison can tell. Cheap,
+    // so that a running match is not compared whole at every tick.
+    bool tickSurelyChangesState() const;
 
     // Any code from 0 to kKeyCodeMax; a press of any key counts as the
     // players' first move.
@@ -101,6 +106,22 @@ private:
     std::array<double, kBodyCount> drawnPower_{kNotDrawn, kNotDrawn};
     static constexpr double kNotDrawn = std::numeric_limits<double>::quiet_NaN();
 };
+
+inline bool Match::tickSurelyChangesState() const
+{
+    // A tick of a match that is not over sets each old place to the place
+    // and leaves the loop index at 2: what differs there now, even a zero's
+    // sign, differs after it. Over, it writes nothing; the comparison says so.
+    if (gameOver == 1)
+        return false;
+    if (loopIndex != 2)
+        return true;
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    for (int n = 0; n < kBodyCount; ++n)
+        if (bits(oldx[n]) != bits(x[n]) || bits(oldy[n]) != bits(y[n]))
+            return true;
+    return false;
+}
 
 // The 16-bit temporary of the collision: nearest integer, halves to even.
 std::int16_t toInt16RoundHalfEven(double value);

@@ -1,13 +1,15 @@
 // The confirmed ticks of a network game written as a recording: the inputs
 // each tick applied, the ticks between them, and a check every second and
-// at each match's end. Both sides write the same bytes, and the runner
-// replays them as any recording.
+// at each match's end, through the script's recording writer. Both sides
+// write the same bytes, and the runner replays them as any recording.
 #pragma once
 
 #include "player_input.h"
+#include "script/recording_writer.h"
 #include "session/session.h"
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -26,14 +28,13 @@ public:
     std::size_t mark();
 
 private:
-    void writeTicks();
-
     std::ostream &out_;
+    RecordingWriter writer_;
     bool checks_;
-    std::int64_t written_ = 0;
     std::int64_t confirmed_ = 0;
-    bool matchOver_ = false;
-    std::string lastTrace_;
+    // The match after the last confirmed tick, for the last check: none
+    // before the first.
+    std::optional<Session::Snapshot> last_;
     std::size_t start_ = 0;
     bool finished_ = false;
 };

@@ -2,16 +2,22 @@
 
 #include "trace_line.h"
 
+#include <algorithm>
+
 namespace poyonpa {
 
-Session::Session(View *screen) : tee_(mirror_, screen), match_(tee_) {}
+// Without a screen the tee would hand the mirror every call and nothing
+// else: the match draws on the mirror itself.
+Session::Session(View *screen) : tee_(mirror_, screen), match_(screen ? static_cast<View &>(tee_) : mirror_) {}
 
 bool Session::apply(const Input &input)
 {
     if (driver_)
         driver_->wake();
-    if (inputObserver_)
-        inputObserver_(gameTime(), input);
+    if (!observers_.empty()) {
+        const long long now = gameTime();
+        notify([&](SessionObserver &o) { o.inputApplied(now, input); });
+    }
     return applyInput(match_, input);
 }
 
@@ -35,14 +41,57 @@ void Session::releaseHeldKeys()
 
 bool Session::tick()
 {
+    const bool changed = match_.tickSurelyChangesState() ? (match_.tick(), true) : tickComparingAll();
+    ++ticksRun_;
+    if (!observers_.empty())
+        tellTicked();
+    return changed;
+}
+
+bool Session::tickComparingAll()
+{
+    // Rare while anything moves: the whole state, compared bit for bit (a
+    // tick that only turned a 0 into -0 still moved the match).
     const MatchState before = match_.state();
     match_.tick();
-    ++ticksRun_;
-    // Bit for bit: a tick that only turned a 0 into -0 still moved the match.
-    const bool changed = !identical(before, match_.state());
-    if (tickObserver_)
-        tickObserver_(gameTime());
-    return changed;
+    return !identical(before, match_.state());
+}
+
+void Session::tellTicked()
+{
+    const long long now = gameTime();
+    notify([now](SessionObserver &o) { o.ticked(now); });
+}
+
+void Session::addObserver(SessionObserver &observer)
+{
+    if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end())
+        observers_.push_back(&observer);
+}
+
+void Session::removeObserver(SessionObserver &observer)
+{
+    const auto at = std::find(observers_.begin(), observers_.end(), &observer);
+    if (at == observers_.end())
+        return;
+    if (notifying_ > 0)
+        *at = nullptr;
+    else
+        observers_.erase(at);
+}
+
+template <typename Call>
+void Session::notify(Call call)
+{
+    // An observer may add or remove observers (itself too) while called:
+    // one added watches from the next call, one removed is left out now.
+    ++notifying_;
+    const std::size_t watching = observers_.size();
+    for (std::size_t k = 0; k < watching; ++k)
+        if (SessionObserver *o = observers_[k])
+            call(*o);
+    if (--notifying_ == 0)
+        std::erase(observers_, nullptr);
 }
 
 void Session::load(const Snapshot &snapshot)

@@ -11,8 +11,21 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace poyonpa {
+
+// Watches what a session does: every input on its road, with the game time
+// it takes effect at, and every tick. Several may watch one session; each is
+// called in the order it was added.
+class SessionObserver {
+public:
+    virtual ~SessionObserver() = default;
+    // Before the match has the input.
+    virtual void inputApplied(long long /*gameTime*/, const Input & /*input*/) {}
+    // After the tick, with the game time it reached.
+    virtual void ticked(long long /*gameTime*/) {}
+};
 
 // What runs the ticks by a clock: it may let a match at rest sleep, and is
 // told when something from outside comes.
@@ -43,7 +56,7 @@ public:
     // Start-up defaults and the first reset, as the game starts.
     void startUp() { match_.startUp(); }
 
-    // The one road in: wakes the driver, tells the observer (a recording)
+    // The one road in: wakes the driver, tells the observers (a recording)
     // with the game time it takes effect at, and hands the input over.
     // False when the match refused it (the level command while a match is
     // played).
@@ -57,8 +70,6 @@ public:
     using PlayerInputRoute = std::function<void(const Input &input)>;
     void routePlayerInputs(PlayerInputRoute route) { playerRoute_ = std::move(route); }
     bool playersLockedOut() const { return playersLockedOut_; }
-    using InputObserver = std::function<void(long long gameTime, const Input &input)>;
-    void setInputObserver(InputObserver observer) { inputObserver_ = std::move(observer); }
     // Every key the match holds, let go through the players' road: the
     // keyboard went elsewhere and its releases will not come.
     void releaseHeldKeys();
@@ -66,9 +77,12 @@ public:
     // One tick. False when it changed nothing in the state, so that every
     // tick after it would change nothing either: the match is at rest.
     bool tick();
-    using TickObserver = std::function<void(long long gameTime)>;
-    // Called after every tick, with the game time.
-    void setTickObserver(TickObserver observer) { tickObserver_ = std::move(observer); }
+
+    // `observer` watches from now on, after those added before it; one
+    // already watching stays where it is. It must be removed before it goes.
+    void addObserver(SessionObserver &observer);
+    // It is called no more, even in the middle of a call to the others.
+    void removeObserver(SessionObserver &observer);
 
     void setDriver(TickDriver *driver) { driver_ = driver; }
     long long ticksRun() const { return ticksRun_; }
@@ -123,12 +137,19 @@ private:
         View *screen_;
     };
 
+    // Out of the running tick's way.
+    bool tickComparingAll();
+    void tellTicked();
+    template <typename Call>
+    void notify(Call call);
+
     ViewMirror mirror_;
     Tee tee_;
     Match match_;
     TickDriver *driver_ = nullptr;
-    InputObserver inputObserver_;
-    TickObserver tickObserver_;
+    // A removed observer leaves a null until no call goes through them.
+    std::vector<SessionObserver *> observers_;
+    int notifying_ = 0;
     bool playersLockedOut_ = false;
     PlayerInputRoute playerRoute_;
     long long ticksRun_ = 0;

@@ -1,12 +1,50 @@
 // The lines a recording writes for the inputs, and the inputs the runner
 // reads back from them: a recording replays only if the two agree exactly.
+// The writer's rules: ticks between inputs, checks once a second, at a
+// match's end and where the recording ends.
 #include "script/commands.h"
+#include "script/recording_writer.h"
 
 #include <QTest>
+
+#include <functional>
 
 using namespace poyonpa;
 
 Q_DECLARE_METATYPE(poyonpa::Input)
+
+namespace {
+
+// Drives a writer as a game would; `over` is the match's end as its ticks see it.
+struct WriterRun {
+    QByteArray text;
+    MatchState state;
+    ViewMirror shown;
+    RecordingWriter writer;
+    explicit WriterRun(RecordingWriter::Checks checks)
+        : writer([this](std::string_view line) { text.append(line.data(), qsizetype(line.size())); }, checks)
+    {}
+    void ticks(long long from, long long to, bool over = false)
+    {
+        state.gameOver = over ? 1 : 0;
+        for (long long t = from; t <= to; ++t)
+            writer.ticked(t, state, shown);
+    }
+    // Each check cut to its game time: the rest is the trace line's.
+    QByteArray written() const
+    {
+        QList<QByteArray> lines = text.split('\n');
+        for (QByteArray &line : lines)
+            if (line.startsWith("check "))
+                line.truncate(line.indexOf(' ', 6));
+        return lines.join('\n');
+    }
+};
+
+} // namespace
+
+using WriterSteps = std::function<void(WriterRun &)>;
+Q_DECLARE_METATYPE(WriterSteps)
 
 class TestCommands : public QObject {
     Q_OBJECT
@@ -48,6 +86,60 @@ private slots:
         QCOMPARE(int(command.kind), int(ScriptCommand::Kind::Input));
         QCOMPARE(int(command.input.kind), int(input.kind));
         QCOMPARE(command.input.value, input.value);
+    }
+
+    void writerRules_data()
+    {
+        QTest::addColumn<bool>("checks");
+        QTest::addColumn<WriterSteps>("steps");
+        QTest::addColumn<QByteArray>("written");
+
+        QTest::newRow("inputs at the ticks they took effect") << true << WriterSteps([](WriterRun &r) {
+            r.writer.header("1.00");
+            r.writer.input(0, {Input::Kind::KeyDown, 37});
+            r.ticks(1, 3);
+            r.writer.input(3, {Input::Kind::KeyUp, 37});
+            r.writer.input(3, {Input::Kind::Restart, 0});
+            r.ticks(4, 4);
+            r.writer.ticksUpTo(6);
+        }) << QByteArray("# poyonpa recording format 1 game 1.00\ndown 37\ntick 3\nup 37\nrestart\ntick 3\n");
+        QTest::newRow("a check a second; a rest over two marks checks once")
+            << true << WriterSteps([](WriterRun &r) {
+                   r.ticks(1, 100);
+                   r.ticks(350, 350);
+                   r.ticks(351, 400);
+               })
+            << QByteArray("tick 100\ncheck tick=100\ntick 250\ncheck tick=350\ntick 50\ncheck tick=400\n");
+        QTest::newRow("a match's end checks once, in the middle of a second")
+            << true << WriterSteps([](WriterRun &r) {
+                   r.ticks(1, 56);
+                   r.ticks(57, 120, true);
+                   r.ticks(121, 121);
+                   r.ticks(122, 122, true);
+               })
+            << QByteArray("tick 57\ncheck tick=57\ntick 43\ncheck tick=100\ntick 22\ncheck tick=122\n");
+        QTest::newRow("started in a running game") << true << WriterSteps([](WriterRun &r) {
+            r.writer.start(250);
+            r.ticks(251, 300);
+            r.writer.finish(305, r.state, r.shown);
+        }) << QByteArray("tick 50\ncheck tick=300\ntick 5\ncheck tick=305\n");
+        QTest::newRow("a rest longer than one tick line holds")
+            << true << WriterSteps([](WriterRun &r) { r.writer.ticksUpTo(2 * kMaxTickCount + 1); })
+            << QByteArray("tick 1000000000\ntick 1000000000\ntick\n");
+        QTest::newRow("checks off: no check, not even at the end") << false << WriterSteps([](WriterRun &r) {
+            r.ticks(1, 150, true);
+            r.writer.input(150, {Input::Kind::OnePlayer, 0});
+            r.writer.finish(160, r.state, r.shown);
+        }) << QByteArray("tick 150\nvscp\ntick 10\n");
+    }
+    void writerRules()
+    {
+        QFETCH(bool, checks);
+        QFETCH(WriterSteps, steps);
+        QFETCH(QByteArray, written);
+        WriterRun run(checks ? RecordingWriter::Checks::On : RecordingWriter::Checks::Off);
+        steps(run);
+        QCOMPARE(run.written(), written);
     }
 };
 

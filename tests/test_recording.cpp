@@ -26,6 +26,7 @@
 #include <memory>
 #include <sstream>
 
+#include "session_watcher.h"
 #include "sim_process.h"
 
 using namespace poyonpa;
@@ -92,10 +93,10 @@ private slots:
         QVERIFY2(recorder.open(path, false, error), qPrintable(error));
         recorder.attach(w->session());
         QMap<long long, QByteArray> states; // game time -> the window's trace line
-        w->session().setTickObserver([&](long long gameTime) {
-            recorder.ticked(gameTime);
+        SessionWatcher watcher(w->session()); // after the recorder has written the tick
+        watcher.onTick = [&](long long gameTime) {
             states.insert(gameTime, QByteArray::fromStdString(w->session().traceLine()));
-        });
+        };
 
         w->action("onePlayer")->trigger();
         openLevelDialog(*w);
@@ -154,10 +155,10 @@ private slots:
         QVERIFY2(recorder.open(path, false, error), qPrintable(error));
         recorder.attach(w->session());
         QMap<long long, QByteArray> states; // game time -> the window's trace line
-        w->session().setTickObserver([&](long long gameTime) {
-            recorder.ticked(gameTime);
+        SessionWatcher watcher(w->session()); // after the recorder has written the tick
+        watcher.onTick = [&](long long gameTime) {
             states.insert(gameTime, QByteArray::fromStdString(w->session().traceLine()));
-        });
+        };
         TickClock &clock = w->tickClock();
         auto pauseKey = [&] {
             sendKey(*w, QEvent::KeyPress, Qt::Key_Pause);

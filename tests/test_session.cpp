@@ -1,9 +1,11 @@
 // The session and the state it saves: a state restored plays on exactly as
 // the one saved, the digest sees every field, the rest test sees every bit,
-// and the one road for inputs keeps its order (wake, observer, match).
+// the one road for inputs keeps its order (wake, observers, match), and
+// every observer sees it all.
 #include "match/null_view.h"
 #include "script/script_runner.h"
 #include "session/session.h"
+#include "session_watcher.h"
 
 #include <QTest>
 
@@ -38,6 +40,24 @@ void busyPlay(Session &s, int tick)
     if (tick % 37 == 20)
         s.apply({Input::Kind::KeyUp, key});
 }
+
+// Writes what it sees into a log shared with others, under its name.
+struct NamedObserver final : SessionObserver {
+    NamedObserver(std::string name, std::vector<std::string> &log) : name(std::move(name)), log(log) {}
+    void inputApplied(long long gameTime, const Input &in) override
+    {
+        log.push_back(name + " input " + std::to_string(gameTime) + " " + std::to_string(in.value));
+    }
+    void ticked(long long gameTime) override
+    {
+        log.push_back(name + " tick " + std::to_string(gameTime));
+        if (thenDo)
+            thenDo();
+    }
+    std::string name;
+    std::vector<std::string> &log;
+    std::function<void()> thenDo; // after logging a tick
+};
 
 } // namespace
 
@@ -172,6 +192,132 @@ private slots:
         QCOMPARE(s.ticksRun(), 7);
     }
 
+    // A tick's answer is exact to the bit, whichever way it is found: a
+    // match at rest, then one change made to it from outside, and the
+    // answers of the two ticks after it.
+    void tickAnswersBitForBit_data()
+    {
+        QTest::addColumn<std::function<void(Match &)>>("change");
+        QTest::addColumn<bool>("first");
+        QTest::addColumn<bool>("second");
+
+        using F = std::function<void(Match &)>;
+        QTest::newRow("nothing") << F([](Match &) {}) << false << false;
+        QTest::newRow("a speed of -0 becomes 0") << F([](Match &m) { m.vx[1] = -0.0; }) << true << false;
+        QTest::newRow("an old place of -0 becomes 0") << F([](Match &m) { m.oldx[0] = -0.0; }) << true << false;
+        QTest::newRow("an old place a hair off")
+            << F([](Match &m) { m.oldy[1] = std::nextafter(m.y[1], 0.0); }) << true << false;
+        QTest::newRow("the loop index") << F([](Match &m) { m.loopIndex = 0; }) << true << false;
+        QTest::newRow("a speed too small to move") << F([](Match &m) { m.vx[1] = 1e-300; }) << false << false;
+        QTest::newRow("a speed") << F([](Match &m) { m.vy[0] = 1; }) << true << true;
+        QTest::newRow("a key held") << F([](Match &m) { m.keyDown(vk::Right); }) << true << true;
+        QTest::newRow("the third slot, which no rule uses") << F([](Match &m) { m.vx[2] = 5; }) << false << false;
+        QTest::newRow("a power that is no number") << F([](Match &m) { m.power[0] = std::nan(""); }) << false << false;
+        QTest::newRow("the power runs out") << F([](Match &m) { m.power[1] = 0; }) << true << false;
+        QTest::newRow("over, a body with speed")
+            << F([](Match &m) {
+                   m.gameOver = 1;
+                   m.vx[1] = 3;
+               })
+            << false << false;
+        QTest::newRow("the computer's -0 speed before a key")
+            << F([](Match &m) {
+                   m.players = 1;
+                   m.vy[0] = -0.0;
+               })
+            << true << false;
+    }
+    void tickAnswersBitForBit()
+    {
+        QFETCH(std::function<void(Match &)>, change);
+        QFETCH(bool, first);
+        QFETCH(bool, second);
+        Session s;
+        s.startUp();
+        while (s.tick()) {
+        }
+        change(s.match());
+        QCOMPARE(s.tick(), first);
+        QCOMPARE(s.tick(), second);
+    }
+
+    // Through rest, play, a match's end and rest again, in both modes, each
+    // tick answers what comparing the whole state before and after it says.
+    void tickAnswerIsTheWholeComparison_data()
+    {
+        QTest::addColumn<int>("players");
+        QTest::newRow("two players") << 2;
+        QTest::newRow("against the computer") << 1;
+    }
+    void tickAnswerIsTheWholeComparison()
+    {
+        QFETCH(int, players);
+        Session s;
+        s.startUp();
+        s.apply({players == 1 ? Input::Kind::OnePlayer : Input::Kind::TwoPlayers, 0});
+        int changed = 0, unchanged = 0;
+        auto tick = [&] {
+            const MatchState before = s.match().state();
+            const bool answer = s.tick();
+            QCOMPARE(answer, !identical(before, s.match().state()));
+            ++(answer ? changed : unchanged);
+        };
+        for (int t = 0; t < 5; ++t)
+            tick();
+        for (int t = 0; s.match().gameOver == 0 && t < 20000; ++t) {
+            busyPlay(s, t);
+            tick();
+        }
+        QVERIFY(s.match().gameOver != 0);
+        for (int t = 0; t < 5; ++t)
+            tick();
+        QVERIFY2(changed > 100 && unchanged >= 8, qPrintable(QString("%1 %2").arg(changed).arg(unchanged)));
+    }
+
+    // Several observers see every input and tick, each in the order it was
+    // added; one added twice is called once; one removed sees no more.
+    void observersSeeEverythingInOrder()
+    {
+        std::vector<std::string> log;
+        Session s;
+        s.startUp();
+        NamedObserver a("a", log), b("b", log);
+        s.addObserver(a);
+        s.addObserver(b);
+        s.addObserver(a);
+        s.apply({Input::Kind::KeyDown, vk::Left});
+        s.tick();
+        s.playerInput({Input::Kind::KeyUp, vk::Left});
+        s.tick();
+        QCOMPARE(log, (std::vector<std::string>{"a input 0 37", "b input 0 37", "a tick 1", "b tick 1", "a input 1 37",
+                                                "b input 1 37", "a tick 2", "b tick 2"}));
+        log.clear();
+        s.removeObserver(a);
+        s.apply({Input::Kind::KeyDown, vk::W});
+        s.tick();
+        QCOMPARE(log, (std::vector<std::string>{"b input 2 87", "b tick 3"}));
+    }
+
+    // An observer removed by another in the middle of a tick is not called
+    // for it; one added then watches from the next.
+    void observersChangedDuringACall()
+    {
+        std::vector<std::string> log;
+        Session s;
+        s.startUp();
+        NamedObserver a("a", log), b("b", log), c("c", log);
+        a.thenDo = [&] {
+            s.removeObserver(b);
+            s.addObserver(c);
+            a.thenDo = {};
+        };
+        s.addObserver(a);
+        s.addObserver(b);
+        s.tick();
+        s.tick();
+        QCOMPARE(log, (std::vector<std::string>{"a tick 1", "a tick 2", "c tick 2"}));
+    }
+
     // The road: the driver wakes first, the observer sees the input at the
     // game time it takes effect, then the match has it. Players' inputs stop
     // while they are locked out; the session's own do not.
@@ -185,10 +331,11 @@ private slots:
         s.setDriver(&driver);
         s.startUp();
         s.tick();
-        s.setInputObserver([&](long long gameTime, const Input &in) {
+        SessionWatcher watcher(s);
+        watcher.onInput = [&](long long gameTime, const Input &in) {
             log.push_back("observe " + std::to_string(gameTime) + " " + std::to_string(in.value) + " held " +
                           std::to_string(s.match().keyHeld[std::size_t(in.value)]));
-        });
+        };
         QVERIFY(s.playerInput({Input::Kind::KeyDown, vk::A}));
         QCOMPARE(s.match().keyHeld[vk::A], std::int16_t(1));
         s.setPlayersLockedOut(true);
@@ -210,10 +357,11 @@ private slots:
         for (int code : {0, vk::Left, vk::W, kKeyCodeMax})
             s.apply({Input::Kind::KeyDown, code});
         std::vector<int> released;
-        s.setInputObserver([&](long long, const Input &in) {
+        SessionWatcher watcher(s);
+        watcher.onInput = [&](long long, const Input &in) {
             if (in.kind == Input::Kind::KeyUp)
                 released.push_back(in.value);
-        });
+        };
         s.releaseHeldKeys();
         QCOMPARE(released, (std::vector<int>{0, vk::Left, vk::W, kKeyCodeMax}));
         for (auto held : s.match().keyHeld)

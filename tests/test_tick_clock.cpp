@@ -2,6 +2,7 @@
 // stall, rest and wake, game time, the hooks a recording and a replay use.
 #include "match/null_view.h"
 #include "session/session.h"
+#include "session_watcher.h"
 #include "tick_clock.h"
 
 #include <QtTest>
@@ -250,7 +251,8 @@ private slots:
         int allowed = 3;
         QList<long long> seen;
         m->clock.setBeforeTick([&] { return allowed-- > 0; });
-        m->session.setTickObserver([&](long long t) { seen << t; });
+        SessionWatcher watcher(m->session);
+        watcher.onTick = [&](long long t) { seen << t; };
         m->match.startUp();
         QCOMPARE(m->clock.runDueTicks(100 * ms), 3); // 5 due, 3 let through
         QCOMPARE(seen, (QList<long long>{1, 2, 3}));

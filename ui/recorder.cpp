@@ -1,18 +1,15 @@
 #include "recorder.h"
 
 #include "game_info.h"
-#include "script/commands.h"
-#include "script/recording.h"
-#include "session/session.h"
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace poyonpa {
 
-Recorder::Recorder(QObject *parent) : QObject(parent)
+Recorder::Recorder(QObject *parent)
+    : QObject(parent), writer_([this](std::string_view line) { writeLine(line); })
 {
     // A game killed leaves a recording that replays up to its last second.
     flushTimer_.setInterval(1000);
@@ -33,7 +30,7 @@ bool Recorder::open(const QString &path, bool overwrite, QString &error)
             error = QCoreApplication::translate("Recorder", "cannot record into %1: %2").arg(path, file_.errorString());
         return false;
     }
-    writeLine(recordingHeader(kGameVersion));
+    writer_.header(kGameVersion);
     flush();
     if (file_.isOpen())
         flushTimer_.start();
@@ -43,59 +40,27 @@ bool Recorder::open(const QString &path, bool overwrite, QString &error)
 void Recorder::attach(Session &session)
 {
     session_ = &session;
-    written_ = session.gameTime();
-    checkedSecond_ = written_ / kTicksBetweenChecks;
-    session.setInputObserver([this](long long gameTime, const Input &in) { input(gameTime, in); });
-    session.setTickObserver([this](long long gameTime) { ticked(gameTime); });
+    writer_.start(session.gameTime());
+    session.addObserver(*this);
 }
 
-void Recorder::input(long long gameTime, const Input &in)
+void Recorder::inputApplied(long long gameTime, const Input &in)
 {
-    if (!file_.isOpen())
-        return;
-    writeTicksUpTo(gameTime);
-    writeLine(commandText(in));
+    if (file_.isOpen())
+        writer_.input(gameTime, in);
 }
 
 void Recorder::ticked(long long gameTime)
 {
-    if (!file_.isOpen())
-        return;
-    // A check at each match's end, where a fault in the rules shows first.
-    const bool over = session_->match().gameOver != 0;
-    const bool ended = over && !matchOver_;
-    matchOver_ = over;
-    // Ticks slept through at rest may jump over a second's mark: the first
-    // tick past it checks.
-    const long long second = gameTime / kTicksBetweenChecks;
-    if (ended || second > checkedSecond_) {
-        checkedSecond_ = second;
-        writeCheck(gameTime);
-    }
+    if (file_.isOpen())
+        writer_.ticked(gameTime, session_->match().state(), session_->shown());
 }
 
-void Recorder::writeTicksUpTo(long long gameTime)
-{
-    while (written_ < gameTime) {
-        const long long step = std::min<long long>(gameTime - written_, kMaxTickCount);
-        writeLine(step == 1 ? std::string("tick") : "tick " + std::to_string(step));
-        written_ += step;
-    }
-}
-
-void Recorder::writeCheck(long long gameTime)
-{
-    writeTicksUpTo(gameTime);
-    writeLine("check " + session_->traceLine());
-}
-
-void Recorder::writeLine(const std::string &line)
+void Recorder::writeLine(std::string_view line)
 {
     if (!file_.isOpen())
         return;
-    std::string text = line;
-    text += '\n';
-    if (file_.write(text.data(), qint64(text.size())) != qint64(text.size()))
+    if (file_.write(line.data(), qint64(line.size())) != qint64(line.size()))
         fail();
 }
 
@@ -106,7 +71,7 @@ void Recorder::flush()
     // The game time slept through at rest goes in too: a killed game leaves
     // a recording as long as the game ran, give or take a second.
     if (session_)
-        writeTicksUpTo(session_->gameTime());
+        writer_.ticksUpTo(session_->gameTime());
     if (file_.isOpen() && !file_.flush())
         fail();
 }
@@ -129,14 +94,16 @@ void Recorder::fail()
 
 void Recorder::finish()
 {
-    if (!file_.isOpen())
-        return;
+    // Detached even when the file took no more: the session may tick on
+    // after the recorder is gone.
     if (session_) {
-        writeCheck(session_->gameTime());
-        session_->setInputObserver({});
-        session_->setTickObserver({});
+        if (file_.isOpen())
+            writer_.finish(session_->gameTime(), session_->match().state(), session_->shown());
+        session_->removeObserver(*this);
         session_ = nullptr;
     }
+    if (!file_.isOpen())
+        return;
     flush();
     flushTimer_.stop();
     if (file_.isOpen())

@@ -1,27 +1,26 @@
-// Writes a recording of the match played in a session: every input
-// with the game time it took effect at, the ticks between, and a check of
-// the match's state every second of game time and at each match's end. The
-// text is the runner's script language, so poyonpa-sim replays and checks it.
+// Writes a recording of the match played in a session into a file: every
+// input with the game time it took effect at, the ticks between, and a check
+// of the match's state every second of game time and at each match's end
+// (the script's recording writer), on the disk once a second. The text is
+// the runner's script language, so poyonpa-sim replays and checks it.
 #pragma once
 
-#include "match/input.h"
+#include "script/recording_writer.h"
+#include "session/session.h"
 
 #include <QFile>
 #include <QObject>
 #include <QTimer>
 
-#include <memory>
-#include <string>
+#include <string_view>
 
 namespace poyonpa {
 
-class Session;
-
-class Recorder final : public QObject {
+class Recorder final : public QObject, private SessionObserver {
     Q_OBJECT
 public:
     // A check every second of game time.
-    static constexpr long long kTicksBetweenChecks = kTicksPerSecond;
+    static constexpr long long kTicksBetweenChecks = RecordingWriter::kTicksBetweenChecks;
 
     explicit Recorder(QObject *parent = nullptr);
     ~Recorder() override;
@@ -39,18 +38,15 @@ public:
     void finish();
 
     bool recording() const { return file_.isOpen(); }
-    // What attach() has the session call after every tick.
-    void ticked(long long gameTime);
 
 signals:
     // The file took no more: nothing more is recorded.
     void stopped();
 
 private:
-    void input(long long gameTime, const Input &input);
-    void writeTicksUpTo(long long gameTime);
-    void writeCheck(long long gameTime);
-    void writeLine(const std::string &line);
+    void inputApplied(long long gameTime, const Input &input) override;
+    void ticked(long long gameTime) override;
+    void writeLine(std::string_view line);
     void flush();
     // One message, and the game plays on without a recording.
     void fail();
@@ -58,10 +54,8 @@ private:
 
     QFile file_;
     QTimer flushTimer_;
+    RecordingWriter writer_;
     Session *session_ = nullptr;
-    long long written_ = 0;       // game time the recording has reached
-    long long checkedSecond_ = 0; // of game time, the last with a check
-    bool matchOver_ = false;
 };
 
 } // namespace poyonpa
