@@ -1,7 +1,7 @@
 // Qt's keys to the Windows virtual-key codes the match is played with.
-#include "application.h"
-#include "keymap.h"
-#include "main_window.h"
+#include "ui/startup/application.h"
+#include "ui/input/keymap.h"
+#include "ui/game/main_window.h"
 #include "main_window_fixture.h"
 
 #include <QApplication>

@@ -1,17 +1,17 @@
 // The main window as a player meets it: layout, menus, keys, tick, splash.
-#include "about_box.h"
-#include "application.h"
-#include "face_slot.h"
+#include "ui/dialogs/about_box.h"
+#include "ui/startup/application.h"
+#include "ui/game/face_slot.h"
 #include "fixed_size_frame.h"
-#include "fonts.h"
-#include "keymap.h"
-#include "level_dialog.h"
-#include "main_window.h"
+#include "ui/common/fonts.h"
+#include "ui/input/keymap.h"
+#include "ui/dialogs/level_dialog.h"
+#include "ui/game/main_window.h"
 #include "main_window_fixture.h"
-#include "picture_box.h"
-#include "rules_window.h"
+#include "ui/game/picture_box.h"
+#include "ui/dialogs/rules_window.h"
 #include "session/view_mirror.h"
-#include "splash.h"
+#include "ui/game/splash.h"
 
 #include <QAction>
 #include <QApplication>

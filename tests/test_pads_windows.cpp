@@ -5,8 +5,8 @@
 //
 // Prints a line for each case, then one closing line with the counts. Exit
 // status 0 when every case passed.
-#include "gamepads.h"
-#include "keymap.h"
+#include "ui/input/gamepads.h"
+#include "ui/input/keymap.h"
 #include "session/session.h"
 #include "virtual_pad.h"
 

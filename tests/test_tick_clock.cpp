@@ -2,7 +2,7 @@
 // stall, rest and wake, game time, the hooks a recording and a replay use.
 #include "match/null_view.h"
 #include "session/session.h"
-#include "tick_clock.h"
+#include "ui/game/tick_clock.h"
 
 #include <QtTest>
 
