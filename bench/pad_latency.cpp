@@ -11,6 +11,7 @@
 // one plugged in that nobody touches. All of it twice: for a pad that must be
 // polled (as SDL's virtual pads, or pads on Windows) and, on Linux, for one
 // whose device file wakes the reader (a named pipe stands for it).
+#include "ui/common/app_identity.h"
 #include "ui/startup/application.h"
 #include "ui/input/gamepads.h"
 #include "ui/game/main_window.h"

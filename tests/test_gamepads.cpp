@@ -1,6 +1,6 @@
 // Gamepads press the players' keys in the real main window, through SDL's
 // virtual pads: no hardware needed.
-#include "ui/startup/application.h"
+#include "ui/common/app_identity.h"
 #include "ui/input/device_wake.h"
 #include "ui/input/gamepads.h"
 #include "ui/game/main_window.h"

@@ -1,5 +1,5 @@
 // Qt's keys to the Windows virtual-key codes the match is played with.
-#include "ui/startup/application.h"
+#include "ui/common/app_identity.h"
 #include "ui/input/keymap.h"
 #include "ui/game/main_window.h"
 #include "main_window_fixture.h"

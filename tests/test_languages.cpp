@@ -2,7 +2,7 @@
 // takes, the texts it changes and those it leaves as written, and, for every
 // window in each language, that no fixed-size widget cuts its text off.
 #include "ui/dialogs/about_box.h"
-#include "ui/startup/application.h"
+#include "ui/common/app_identity.h"
 #include "ui/settings/controls_window.h"
 #include "ui/dialogs/fitted_label.h"
 #include "ui/common/language.h"

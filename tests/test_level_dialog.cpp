@@ -1,5 +1,5 @@
 // The level dialog and the one-player mode, driven through the real windows.
-#include "ui/startup/application.h"
+#include "ui/common/app_identity.h"
 #include "ui/game/face_slot.h"
 #include "fixed_size_frame.h"
 #include "ui/common/fonts.h"

@@ -1,6 +1,6 @@
 // The main window as a player meets it: layout, menus, keys, tick, splash.
 #include "ui/dialogs/about_box.h"
-#include "ui/startup/application.h"
+#include "ui/common/app_identity.h"
 #include "ui/game/face_slot.h"
 #include "fixed_size_frame.h"
 #include "ui/common/fonts.h"

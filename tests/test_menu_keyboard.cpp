@@ -1,6 +1,6 @@
 // The menu bar from the keyboard, in every style: what belongs to the menus
 // stays theirs, and the players get their keys back afterwards.
-#include "ui/startup/application.h"
+#include "ui/common/app_identity.h"
 #include "ui/input/keymap.h"
 #include "ui/game/main_window.h"
 #include "main_window_fixture.h"

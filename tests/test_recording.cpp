@@ -1,6 +1,7 @@
 // Recording and replay: a match played through Qt events in the real main
 // window, its recording replayed by the runner and by the window; the
 // window and the runner take the level dialog alike; the game's options.
+#include "ui/common/app_identity.h"
 #include "ui/startup/application.h"
 #include "ui/game/face_slot.h"
 #include "ui/dialogs/level_dialog.h"

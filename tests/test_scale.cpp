@@ -3,6 +3,7 @@
 // pixel for pixel (each pixel repeated, none blended). CTest runs this
 // under several scales; POYONPA_EXPECTED_SCALE is the one it must see.
 #include "ui/dialogs/about_box.h"
+#include "ui/common/app_identity.h"
 #include "ui/startup/application.h"
 #include "ui/game/face_slot.h"
 #include "ui/game/main_window.h"

@@ -1,5 +1,6 @@
 // The settings file: what the game reads from it, what it makes of broken
 // values, and that without one the game writes nothing.
+#include "ui/common/app_identity.h"
 #include "ui/startup/application.h"
 #include "ui/input/gamepads.h"
 #include "ui/game/main_window.h"

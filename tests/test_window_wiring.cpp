@@ -1,7 +1,7 @@
 // How the windows are wired together: where keys go, what reaches the
 // screen, where windows open, how the program ends and starts.
 #include "ui/dialogs/about_box.h"
-#include "ui/startup/application.h"
+#include "ui/common/app_identity.h"
 #include "ui/game/face_slot.h"
 #include "ui/input/keymap.h"
 #include "ui/dialogs/level_dialog.h"

@@ -4,6 +4,7 @@
 // is read once per application object. CTest runs it on offscreen screens of
 // several sizes: POYONPA_ZOOM_WANTED is the file's zoom and
 // POYONPA_ZOOM_EXPECTED the one the game must open at.
+#include "ui/common/app_identity.h"
 #include "ui/startup/application.h"
 #include "ui/settings/controls_window.h"
 #include "ui/game/main_window.h"

@@ -1,6 +1,6 @@
 #include "ui/network/network_window.h"
 
-#include "ui/startup/application.h"
+#include "ui/common/app_identity.h"
 #include "ui/common/centring.h"
 #include "ui/common/game_texts.h"
 #include "udp/udp_peer.h"

@@ -1,6 +1,6 @@
 #include "ui/settings/controls_window.h"
 
-#include "ui/startup/application.h"
+#include "ui/common/app_identity.h"
 #include "game_info.h"
 #include "ui/common/game_texts.h"
 #include "ui/common/window_flags.h"

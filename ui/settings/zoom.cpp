@@ -1,6 +1,6 @@
 #include "ui/settings/zoom.h"
 
-#include "ui/startup/application.h"
+#include "ui/common/app_identity.h"
 #include "ui/game/main_window.h"
 #include "ui/settings/settings.h"
 

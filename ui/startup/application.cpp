@@ -1,9 +1,10 @@
 #include "ui/startup/application.h"
 
+#include "ui/common/app_identity.h"
+
 #include "ui/game/auto_repeat.h"
 #include "ui/common/centring.h"
 #include "ui/settings/controls_window.h"
-#include "ui/common/fonts.h"
 #include "game_info.h"
 #include "ui/input/gamepads.h"
 #include "ui/input/keymap.h"
@@ -19,7 +20,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QIcon>
 #include <QMessageBox>
 #include <QWindow>
 
@@ -39,38 +39,6 @@ QByteArray preferredPlatform(const QByteArray &chosenPlatform, const QByteArray 
     Q_UNUSED(display);
 #endif
     return {};
-}
-
-namespace {
-
-// The name only; a display name would be appended to every caption. The
-// desktop file name is the menu entry's, so that docks and task bars match
-// the running game with its entry (Wayland's app id, X's desktop-file hint).
-void nameApplication()
-{
-    QApplication::setApplicationName(QStringLiteral("poyonpa"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.poyonpa.Poyonpa"));
-}
-
-// The small picture itself, and the larger sizes the icon theme has, so
-// that a task bar at a high scale need not blow up the small one.
-QIcon programIcon()
-{
-    QIcon icon(QStringLiteral(":/icon/poyonpa.xpm"));
-    for (std::size_t k = 1; k < kIconSizes.size(); ++k) {
-        const int size = kIconSizes[k];
-        icon.addFile(QStringLiteral(":/icon/hicolor/%1x%1/apps/org.poyonpa.Poyonpa.png").arg(size), QSize(size, size));
-    }
-    return icon;
-}
-
-} // namespace
-
-void configureApplication()
-{
-    nameApplication();
-    QApplication::setWindowIcon(programIcon());
-    fonts::install();
 }
 
 void preparePlatform()

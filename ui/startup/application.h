@@ -70,8 +70,4 @@ void showRecording(MainWindow &window, Recorder &recorder);
 // the next start). `now`: the controls played with. Lives as long as `owner`.
 void followControls(const QString &path, const Controls &now, Session &session, Gamepads &pads, QObject *owner);
 
-// Name, icon and fonts: what every window of the game shares. Needs the
-// application object.
-void configureApplication();
-
 } // namespace poyonpa
