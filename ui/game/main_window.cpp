@@ -43,7 +43,7 @@ QString pictureResource(Picture picture)
 
 MainWindow::MainWindow()
 {
-    setWindowTitle(gameTitle());
+    caption_.setTitle(gameTitle());
     setWindowFlags(fixedSizeWindowFlags(Qt::Window));
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setBackgroundRole(QPalette::Button);
@@ -218,18 +218,14 @@ void MainWindow::openRules()
 
 void MainWindow::doubleClickSlot(int index) { session_.playerInput({Input::Kind::DoubleClick, index}); }
 
-QString MainWindow::pausedNote() const { return QStringLiteral(" (%1)").arg(tr("paused")); }
-
 void MainWindow::togglePause()
 {
     const bool pausing = !clock_.paused();
     clock_.setPaused(pausing);
-    // The note goes at the end, after a replay's, and only it comes off.
-    const QString caption = windowTitle();
     if (pausing)
-        setWindowTitle(caption + pausedNote());
-    else if (caption.endsWith(pausedNote()))
-        setWindowTitle(caption.chopped(pausedNote().size()));
+        caption_.setNote(Caption::Note::Paused, QStringLiteral("%1 (%2)").arg(QStringLiteral("%1"), tr("paused")));
+    else
+        caption_.clearNote(Caption::Note::Paused);
 }
 
 } // namespace poyonpa

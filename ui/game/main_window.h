@@ -4,6 +4,7 @@
 // the keys. The rules live in Match.
 #pragma once
 
+#include "ui/game/caption.h"
 #include "ui/game/keyboard.h"
 #include "session/session.h"
 #include "ui/game/tick_clock.h"
@@ -41,6 +42,8 @@ public:
     Match &match() { return session_.match(); }
     TickClock &tickClock() { return clock_; }
     Keyboard &keyboard() { return keyboard_; }
+    // The window's title and each feature's note after it.
+    Caption &caption() { return caption_; }
     // Whether player input counts now: this window is active and neither a
     // menu nor the menu bar has the keyboard.
     bool takesPlayerInput() const;
@@ -76,7 +79,6 @@ protected:
 private:
     void buildControls();
     void buildMenus();
-    QString pausedNote() const;
 
     WindowView view_;
     Session session_{&view_};
@@ -86,6 +88,7 @@ private:
     std::array<PictureBox *, 2> powerBars_{};
     std::array<FaceSlot *, kSlotCount> slots_{};
     QLabel *banner_ = nullptr;
+    Caption caption_{*this};
 
     QPointer<Splash> splash_;
     QPointer<LevelDialog> levelDialog_;

@@ -87,7 +87,6 @@ bool NetworkPlay::record(const QString &path, bool overwrite, QString &error)
 
 void NetworkPlay::start()
 {
-    title_ = window_.windowTitle();
     Session &session = window_.session();
     window_.tickClock().stop();
     // One machine alone cannot stop both clocks: the Pause key is only a key.
@@ -128,8 +127,12 @@ void NetworkPlay::route(const Input &input)
     }
 }
 
-QString NetworkPlay::status() const
+QString NetworkPlay::status() const { return status(nullptr); }
+
+QString NetworkPlay::status(bool *gameOn) const
 {
+    if (gameOn)
+        *gameOn = false;
     if (refusedAt_.isValid() && refusedAt_.elapsed() < kRefusalShownMs)
         return tr("not during a network game");
     const net::Peer &peer = udp_.peer();
@@ -141,6 +144,8 @@ QString NetworkPlay::status() const
     case net::PeerState::Leaving:
         if (peer.interrupted())
             return tr("link interrupted, waiting");
+        if (gameOn)
+            *gameOn = true;
         return peer.roundTripMs() < 0 ? tr("network game") : tr("network game, %1 ms").arg(peer.roundTripMs());
     case net::PeerState::Ended: return tr("network game over");
     }
@@ -149,12 +154,14 @@ QString NetworkPlay::status() const
 
 void NetworkPlay::showCaption()
 {
-    const QString now = status();
+    bool gameOn = false;
+    const QString now = status(&gameOn);
     if (now == shownStatus_)
         return;
     shownStatus_ = now;
+    showsGameOn_ = gameOn;
     captionAt_.start();
-    window_.setWindowTitle(title_ + QStringLiteral(" (") + now + QStringLiteral(")"));
+    window_.caption().setNote(Caption::Note::Network, QStringLiteral("%1 (") + now + QStringLiteral(")"));
 }
 
 void NetworkPlay::framed()
@@ -164,7 +171,7 @@ void NetworkPlay::framed()
     // twice a second, anything else at once.
     const net::Peer &peer = udp_.peer();
     const bool onlyTheTime =
-        peer.state() == net::PeerState::Playing && !peer.interrupted() && shownStatus_.startsWith(tr("network game"));
+        peer.state() == net::PeerState::Playing && !peer.interrupted() && showsGameOn_;
     if (!onlyTheTime || !captionAt_.isValid() || captionAt_.elapsed() >= 500)
         showCaption();
 }
@@ -195,7 +202,7 @@ void NetworkPlay::finished()
     std::fprintf(stderr, "poyonpa: %s\n", qPrintable(message));
     emit ended(message);
     if (end.reason != net::EndReason::LocalQuit) {
-        auto *box = new QMessageBox(QMessageBox::Information, title_, message, QMessageBox::Ok, &window_);
+        auto *box = new QMessageBox(QMessageBox::Information, window_.caption().title(), message, QMessageBox::Ok, &window_);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }

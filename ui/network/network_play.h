@@ -53,15 +53,17 @@ private:
     void framed();
     void finished();
     void showCaption();
+    QString status(bool *gameOn) const;
 
     MainWindow &window_;
     UdpPeer udp_;
     std::set<int> held_;
     bool restartPressed_ = false;
-    QString title_;
     QElapsedTimer refusedAt_;
     QElapsedTimer captionAt_;
     QString shownStatus_;
+    // The status shown is the game going on (with its round trip, or none yet).
+    bool showsGameOn_ = false;
     std::ofstream recordFile_;
     std::unique_ptr<net::ConfirmedRecording> recording_;
     // The inputs confirmed, kept for a report should the games go out of

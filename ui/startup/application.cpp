@@ -325,16 +325,17 @@ bool answered(const GameOptions &options)
 // The caption says that this is a replay, and how it ended.
 void showReplay(MainWindow &window, Replay &replay)
 {
-    const QString caption = window.windowTitle();
-    window.setWindowTitle(QCoreApplication::translate("poyonpa::Replay", "%1 (replay)").arg(caption));
-    QObject::connect(&replay, &Replay::ended, &window, [&window, &replay, caption] {
+    Caption &caption = window.caption();
+    caption.setNote(Caption::Note::Replay, QCoreApplication::translate("poyonpa::Replay", "%1 (replay)"));
+    QObject::connect(&replay, &Replay::ended, &window, [&caption, &replay] {
         const bool whole = replay.failure().empty();
         const QString failure = QString::fromStdString(replay.failure());
         const QString ticks = QString::number(replay.ticksReplayed());
         const QString end =
             whole ? QCoreApplication::translate("poyonpa::Replay", "replay ended after %1 ticks").arg(ticks)
                   : QCoreApplication::translate("poyonpa::Replay", "replay stopped: %1").arg(failure);
-        window.setWindowTitle(QCoreApplication::translate("poyonpa::Replay", "%1 (%2)").arg(caption, end));
+        caption.setNote(Caption::Note::Replay,
+                        QCoreApplication::translate("poyonpa::Replay", "%1 (%2)").arg(QStringLiteral("%1"), end));
         // The error output stays in one language for whoever reads it later.
         say(whole ? QStringLiteral("poyonpa: replay ended after %1 ticks").arg(ticks)
                   : QStringLiteral("poyonpa: replay stopped: %1").arg(failure));
@@ -345,15 +346,17 @@ void showReplay(MainWindow &window, Replay &replay)
 
 void showRecording(MainWindow &window, Recorder &recorder)
 {
-    const QString caption = window.windowTitle();
-    auto stopped = [&window, caption] {
-        window.setWindowTitle(caption + QCoreApplication::translate("Application", " (recording stopped)"));
+    Caption &caption = window.caption();
+    auto stopped = [&caption] {
+        caption.setNote(Caption::Note::Recording,
+                        QStringLiteral("%1") + QCoreApplication::translate("Application", " (recording stopped)"));
     };
     if (!recorder.recording()) {
         stopped();
         return;
     }
-    window.setWindowTitle(caption + QCoreApplication::translate("Application", " (recording)"));
+    caption.setNote(Caption::Note::Recording,
+                    QStringLiteral("%1") + QCoreApplication::translate("Application", " (recording)"));
     QObject::connect(&recorder, &Recorder::stopped, &window, stopped);
 }
 
