@@ -111,6 +111,8 @@ void MainWindow::buildControls()
     view_.attach({arena_, powerBars_, slots_, banner_}, clock_);
 }
 
+QStringList MainWindow::menuTitles() { return {tr("ゲーム(&F)"), tr("プレーヤー(&P)"), tr("ヘルプ(&H)")}; }
+
 void MainWindow::buildMenus()
 {
     struct Item {
@@ -131,12 +133,13 @@ void MainWindow::buildMenus()
             connect(action, &QAction::triggered, this, item.slot);
         }
     };
-    addMenu(tr("ゲーム(&F)"),
+    const QStringList titles = menuTitles();
+    addMenu(titles[0],
             {{"restart", tr("再スタート(&S)"), &MainWindow::restart}, {"quit", tr("終了(&X)"), &MainWindow::quit}});
-    addMenu(tr("プレーヤー(&P)"), {{"onePlayer", tr("１人用（対コンピュータ）(&C)"), &MainWindow::playAgainstComputer},
+    addMenu(titles[1], {{"onePlayer", tr("１人用（対コンピュータ）(&C)"), &MainWindow::playAgainstComputer},
                                    {"twoPlayers", tr("２人用(&M)"), &MainWindow::playTwoPlayers},
                                    {"level", tr("コンピュータレベル設定"), &MainWindow::openLevelDialog}});
-    addMenu(tr("ヘルプ(&H)"), {{"about", tr("バージョン情報(&V)"), &MainWindow::openAboutBox},
+    addMenu(titles[2], {{"about", tr("バージョン情報(&V)"), &MainWindow::openAboutBox},
                                {"rules", tr("ルール(&R)"), &MainWindow::openRules}});
 }
 

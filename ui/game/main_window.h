@@ -58,6 +58,8 @@ public:
     RulesWindow *rulesWindow() const;
     AboutBox *aboutBox() const;
     QAction *action(const char *name) const;
+    // The menu bar's titles, in order.
+    static QStringList menuTitles();
 
 public slots:
     void restart();

@@ -1,10 +1,11 @@
 #include "ui/settings/zoom.h"
 
 #include "ui/common/app_identity.h"
-#include "ui/game/main_window.h"
+#include "ui/game/main_window_size.h"
 #include "ui/settings/settings.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QScreen>
 
 #include <cstdio>
@@ -26,14 +27,11 @@ ZoomRoom measureZoomRoom()
     // measured in keeps its own.
     const QFont font = QApplication::font();
     configureApplication();
+    const MainWindowSize main = measureMainWindow();
     ZoomRoom room;
-    {
-        // Unshown, the window is placed by the rule it is shown by.
-        MainWindow window;
-        room.window = window.size();
-        if (QScreen *screen = window.screen())
-            room.available = screen->availableGeometry();
-    }
+    room.window = main.size;
+    if (main.screen)
+        room.available = main.screen->availableGeometry();
     QApplication::setFont(font);
     return room;
 }
