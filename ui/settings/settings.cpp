@@ -16,6 +16,9 @@
 
 namespace poyonpa {
 
+using controls::Settled;
+using controls::settle;
+
 namespace {
 
 const char *const kGroups[2] = {"player1", "player2"};
@@ -110,68 +113,6 @@ RawFile scan(QByteArray bytes)
         raw.values.insert(QString::fromLatin1(group.isEmpty() ? name : group + '/' + name), text.mid(eq + 1).trimmed());
     }
     return raw;
-}
-
-// Gives every slot a value, each value to one slot at most (`shared` may
-// go to any number). `wanted` is what the file (or the player) asks of a
-// slot; `base` what a slot has when nothing is asked, all different.
-struct Settled {
-    std::vector<int> value;
-    std::vector<int> lostTo;  // the earlier slot that had the value asked for, or -1
-    std::vector<int> takenBy; // the slot that took this slot's base value, or -1
-};
-
-Settled settle(const std::vector<int> &base, const std::vector<std::optional<int>> &wanted,
-               const std::vector<int> &defaults, int shared)
-{
-    const std::size_t n = base.size();
-    Settled s{std::vector<int>(n, shared), std::vector<int>(n, -1), std::vector<int>(n, -1)};
-    std::vector<bool> firm(n, false), placed(n, false);
-    auto holder = [&](int value, const std::vector<bool> &among) {
-        if (value == shared)
-            return -1;
-        for (std::size_t k = 0; k < n; ++k)
-            if (among[k] && s.value[k] == value)
-                return int(k);
-        return -1;
-    };
-    // What is asked for counts first; of two slots asking for one value the
-    // earlier keeps it.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!wanted[i])
-            continue;
-        s.value[i] = *wanted[i];
-        if (const int other = holder(*wanted[i], firm); other >= 0)
-            s.lostTo[i] = other;
-        else
-            firm[i] = placed[i] = true;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (firm[i])
-            continue;
-        s.value[i] = base[i];
-        if (const int taker = holder(base[i], firm); taker >= 0)
-            s.takenBy[i] = taker;
-        else
-            placed[i] = true;
-    }
-    // A slot whose base value went elsewhere takes its own default, else
-    // the value its taker left, else any value no one has: there are as
-    // many of those as such slots.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (placed[i])
-            continue;
-        std::vector<int> choices{defaults[i], base[std::size_t(s.takenBy[i])]};
-        choices.insert(choices.end(), base.begin(), base.end());
-        choices.insert(choices.end(), defaults.begin(), defaults.end());
-        for (int choice : choices)
-            if (holder(choice, placed) < 0) {
-                s.value[i] = choice;
-                break;
-            }
-        placed[i] = true;
-    }
-    return s;
 }
 
 std::vector<int> flat(const PlayerKeys &keys)
@@ -287,7 +228,7 @@ Controls readControls(const QString &path, QStringList *problems)
     if (settings.contains(zoomKey)) {
         bool ok = false;
         const int zoom = textOf(settings, zoomKey).toInt(&ok);
-        if (ok && zoom >= 1 && zoom <= kMaxZoom)
+        if (ok && controls::isZoom(zoom))
             controls.zoom = zoom;
         else
             unusable(zoomKey, QT_TRANSLATE_NOOP("Settings", "%1=%2 is not 1, 2 or 3; using %3"),
@@ -342,28 +283,19 @@ Controls mergeControls(const Controls &onDisk, const Controls &started, const Co
 {
     const Controls defaults;
     Controls merged = onDisk;
-    std::vector<std::optional<int>> keys(2 * kDirectionCount);
-    for (std::size_t b = 0; b < 2; ++b)
-        for (std::size_t d = 0; d < kDirectionCount; ++d)
-            if (chosen.keys[b][d] != started.keys[b][d])
-                keys[b * kDirectionCount + d] = chosen.keys[b][d];
-    const Settled settledKeys = settle(flat(onDisk.keys), keys, flat(defaults.keys), INT_MIN);
-    for (std::size_t i = 0; i < settledKeys.value.size(); ++i)
-        merged.keys[i / kDirectionCount][i % kDirectionCount] = settledKeys.value[i];
+    const std::vector<int> keys =
+        controls::mergeSlots(flat(onDisk.keys), flat(started.keys), flat(chosen.keys), flat(defaults.keys), INT_MIN);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        merged.keys[i / kDirectionCount][i % kDirectionCount] = keys[i];
 
-    std::vector<std::optional<int>> pads(2);
+    auto padList = [](const Controls &c) { return std::vector<int>(c.pad.begin(), c.pad.end()); };
+    const std::vector<int> pads =
+        controls::mergeSlots(padList(onDisk), padList(started), padList(chosen), padList(defaults), kNoPad);
     for (std::size_t b = 0; b < 2; ++b)
-        if (chosen.pad[b] != started.pad[b])
-            pads[b] = chosen.pad[b];
-    const Settled settledPads = settle(std::vector<int>(onDisk.pad.begin(), onDisk.pad.end()), pads,
-                                       std::vector<int>(defaults.pad.begin(), defaults.pad.end()), kNoPad);
-    for (std::size_t b = 0; b < 2; ++b)
-        merged.pad[b] = settledPads.value[b];
+        merged.pad[b] = pads[b];
 
-    if (chosen.zoom != started.zoom)
-        merged.zoom = chosen.zoom;
-    if (chosen.language != started.language)
-        merged.language = chosen.language;
+    merged.zoom = controls::mergeValue(onDisk.zoom, started.zoom, chosen.zoom);
+    merged.language = controls::mergeValue(onDisk.language, started.language, chosen.language);
     return merged;
 }
 

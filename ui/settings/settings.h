@@ -3,6 +3,7 @@
 // and whenever the file changes.
 #pragma once
 
+#include "controls/controls_rules.h"
 #include "ui/input/keymap.h"
 #include "ui/common/language.h"
 
@@ -30,7 +31,7 @@ struct Controls {
     bool operator==(const Controls &) const = default;
 };
 
-inline constexpr int kMaxZoom = 3;
+inline constexpr int kMaxZoom = controls::kMaxZoom;
 
 // The settings file in the user's configuration folder.
 QString controlsPath();

@@ -2,6 +2,7 @@
 
 #include "ui/common/app_identity.h"
 #include "ui/game/main_window_size.h"
+#include "controls/controls_rules.h"
 #include "ui/settings/settings.h"
 
 #include <QApplication>
@@ -14,11 +15,8 @@ namespace poyonpa {
 
 int fittingZoom(int wanted, QSize window, QSize available)
 {
-    for (int zoom = wanted; zoom > 1; --zoom)
-        if (zoom * window.width() + kFrameAllowance.width() <= available.width() &&
-            zoom * window.height() + kFrameAllowance.height() <= available.height())
-            return zoom;
-    return 1;
+    return controls::fittingZoom(wanted, {window.width(), window.height()}, {available.width(), available.height()},
+                                 {kFrameAllowance.width(), kFrameAllowance.height()});
 }
 
 ZoomRoom measureZoomRoom()
