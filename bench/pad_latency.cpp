@@ -12,10 +12,10 @@
 // polled (as SDL's virtual pads, or pads on Windows) and, on Linux, for one
 // whose device file wakes the reader (a named pipe stands for it).
 #include "ui/common/app_identity.h"
-#include "ui/startup/application.h"
-#include "ui/input/gamepads.h"
 #include "ui/game/main_window.h"
 #include "ui/game/splash.h"
+#include "ui/input/gamepads.h"
+#include "ui/startup/application.h"
 #include "virtual_pad.h"
 
 #include <QApplication>

@@ -41,9 +41,9 @@ private slots:
         QTest::addColumn<QList<int>>("lostTo");
         QTest::addColumn<QList<int>>("takenBy");
 
-        QTest::newRow("nothing asked: the base") << QList<int>{1, 2, 3} << QStringList{"-", "-", "-"}
-                                                 << QList<int>{1, 2, 3} << INT_MIN << QList<int>{1, 2, 3}
-                                                 << QList<int>{-1, -1, -1} << QList<int>{-1, -1, -1};
+        QTest::newRow("nothing asked: the base")
+            << QList<int>{1, 2, 3} << QStringList{"-", "-", "-"} << QList<int>{1, 2, 3} << INT_MIN
+            << QList<int>{1, 2, 3} << QList<int>{-1, -1, -1} << QList<int>{-1, -1, -1};
         QTest::newRow("asked twice: the earlier keeps it, the later its base")
             << QList<int>{1, 2, 3} << QStringList{"5", "5", "-"} << QList<int>{1, 2, 3} << INT_MIN
             << QList<int>{5, 2, 3} << QList<int>{-1, 0, -1} << QList<int>{-1, -1, -1};
@@ -58,12 +58,12 @@ private slots:
             << QList<int>{3, 7, 1} << QList<int>{-1, -1, -1} << QList<int>{1, -1, -1};
         QTest::newRow("a swap asked") << QList<int>{1, 2} << QStringList{"2", "1"} << QList<int>{1, 2} << INT_MIN
                                       << QList<int>{2, 1} << QList<int>{-1, -1} << QList<int>{-1, -1};
-        QTest::newRow("the shared value, twice") << QList<int>{1, 0} << QStringList{"-1", "-1"} << QList<int>{1, 0}
-                                                 << kNone << QList<int>{-1, -1} << QList<int>{-1, -1}
-                                                 << QList<int>{-1, -1};
-        QTest::newRow("a pad taken: the other gets the taker's") << QList<int>{1, 0} << QStringList{"0", "-"} << QList<int>{1, 0}
-                                                      << kNone << QList<int>{0, 1} << QList<int>{-1, -1}
-                                                      << QList<int>{-1, 0};
+        QTest::newRow("the shared value, twice")
+            << QList<int>{1, 0} << QStringList{"-1", "-1"} << QList<int>{1, 0} << kNone << QList<int>{-1, -1}
+            << QList<int>{-1, -1} << QList<int>{-1, -1};
+        QTest::newRow("a pad taken: the other gets the taker's")
+            << QList<int>{1, 0} << QStringList{"0", "-"} << QList<int>{1, 0} << kNone << QList<int>{0, 1}
+            << QList<int>{-1, -1} << QList<int>{-1, 0};
     }
 
     void settling()

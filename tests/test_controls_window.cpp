@@ -1,8 +1,8 @@
 // The controls window: assigning keys (and refusing some), the key test,
 // pads and zoom, a settings file written on OK only (and what OK does when
 // it cannot be), the problems of the file it read, its font and keys.
-#include "ui/settings/controls_window.h"
 #include "ui/common/fonts.h"
+#include "ui/settings/controls_window.h"
 #include "ui/settings/settings.h"
 
 #include <QApplication>

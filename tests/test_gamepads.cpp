@@ -1,10 +1,10 @@
 // Gamepads press the players' keys in the real main window, through SDL's
 // virtual pads: no hardware needed.
+#include "main_window_fixture.h"
 #include "ui/common/app_identity.h"
+#include "ui/game/main_window.h"
 #include "ui/input/device_wake.h"
 #include "ui/input/gamepads.h"
-#include "ui/game/main_window.h"
-#include "main_window_fixture.h"
 #include "ui/input/sdl_library.h"
 #include "virtual_pad.h"
 

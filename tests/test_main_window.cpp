@@ -1,17 +1,17 @@
 // The main window as a player meets it: layout, menus, keys, tick, splash.
-#include "ui/dialogs/about_box.h"
-#include "ui/common/app_identity.h"
-#include "ui/game/face_slot.h"
 #include "fixed_size_frame.h"
-#include "ui/common/fonts.h"
-#include "ui/input/keymap.h"
-#include "ui/dialogs/level_dialog.h"
-#include "ui/game/main_window.h"
 #include "main_window_fixture.h"
-#include "ui/game/picture_box.h"
-#include "ui/dialogs/rules_window.h"
 #include "session/view_mirror.h"
+#include "ui/common/app_identity.h"
+#include "ui/common/fonts.h"
+#include "ui/dialogs/about_box.h"
+#include "ui/dialogs/level_dialog.h"
+#include "ui/dialogs/rules_window.h"
+#include "ui/game/face_slot.h"
+#include "ui/game/main_window.h"
+#include "ui/game/picture_box.h"
 #include "ui/game/splash.h"
+#include "ui/input/keymap.h"
 
 #include <QAction>
 #include <QApplication>
@@ -638,8 +638,8 @@ private slots:
             << QStringLiteral("T (joining)");
         QTest::newRow("a %1 of the note's own text stays")
             << QStringList{"Replay=%1 (replay stopped: line %1)"} << QStringLiteral("T (replay stopped: line %1)");
-        QTest::newRow("brackets of a translation") << QStringList{"Replay=%1（再生）", "Paused=%1 (一時停止中)"}
-                                                   << QStringLiteral("T（再生） (一時停止中)");
+        QTest::newRow("brackets of a translation")
+            << QStringList{"Replay=%1（再生）", "Paused=%1 (一時停止中)"} << QStringLiteral("T（再生） (一時停止中)");
     }
 
     void captionNotes()

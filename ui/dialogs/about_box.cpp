@@ -1,10 +1,10 @@
 #include "ui/dialogs/about_box.h"
 
-#include "ui/dialogs/fitted_label.h"
 #include "game_info.h"
 #include "ui/common/game_texts.h"
-#include "ui/dialogs/sysinfo.h"
 #include "ui/common/window_flags.h"
+#include "ui/dialogs/fitted_label.h"
+#include "ui/dialogs/sysinfo.h"
 
 #include <QApplication>
 #include <QIcon>

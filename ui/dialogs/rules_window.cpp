@@ -1,9 +1,9 @@
 #include "ui/dialogs/rules_window.h"
 
-#include "ui/dialogs/fitted_label.h"
 #include "ui/common/fonts.h"
 #include "ui/common/game_texts.h"
 #include "ui/common/window_flags.h"
+#include "ui/dialogs/fitted_label.h"
 
 #include <initializer_list>
 

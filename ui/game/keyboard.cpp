@@ -1,8 +1,8 @@
 #include "ui/game/keyboard.h"
 
-#include "ui/input/keymap.h"
 #include "session/session.h"
 #include "ui/game/tick_clock.h"
+#include "ui/input/keymap.h"
 
 #include <QApplication>
 #include <QKeyEvent>

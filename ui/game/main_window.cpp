@@ -1,17 +1,17 @@
 #include "ui/game/main_window.h"
 
-#include "ui/dialogs/about_box.h"
+#include "match/layout.h"
 #include "ui/common/centring.h"
-#include "ui/game/face_slot.h"
 #include "ui/common/fonts.h"
 #include "ui/common/game_texts.h"
+#include "ui/common/window_flags.h"
+#include "ui/dialogs/about_box.h"
 #include "ui/dialogs/level_dialog.h"
-#include "match/layout.h"
+#include "ui/dialogs/rules_window.h"
+#include "ui/game/face_slot.h"
 #include "ui/game/menu_bar_style.h"
 #include "ui/game/picture_box.h"
-#include "ui/dialogs/rules_window.h"
 #include "ui/game/splash.h"
-#include "ui/common/window_flags.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -137,10 +137,10 @@ void MainWindow::buildMenus()
     addMenu(titles[0],
             {{"restart", tr("再スタート(&S)"), &MainWindow::restart}, {"quit", tr("終了(&X)"), &MainWindow::quit}});
     addMenu(titles[1], {{"onePlayer", tr("１人用（対コンピュータ）(&C)"), &MainWindow::playAgainstComputer},
-                                   {"twoPlayers", tr("２人用(&M)"), &MainWindow::playTwoPlayers},
-                                   {"level", tr("コンピュータレベル設定"), &MainWindow::openLevelDialog}});
+                        {"twoPlayers", tr("２人用(&M)"), &MainWindow::playTwoPlayers},
+                        {"level", tr("コンピュータレベル設定"), &MainWindow::openLevelDialog}});
     addMenu(titles[2], {{"about", tr("バージョン情報(&V)"), &MainWindow::openAboutBox},
-                               {"rules", tr("ルール(&R)"), &MainWindow::openRules}});
+                        {"rules", tr("ルール(&R)"), &MainWindow::openRules}});
 }
 
 Splash *MainWindow::splash() const { return splash_; }

@@ -4,9 +4,9 @@
 // the keys. The rules live in Match.
 #pragma once
 
+#include "session/session.h"
 #include "ui/game/caption.h"
 #include "ui/game/keyboard.h"
-#include "session/session.h"
 #include "ui/game/tick_clock.h"
 #include "ui/game/window_view.h"
 

@@ -9,7 +9,7 @@ class QScreen;
 namespace poyonpa {
 
 struct MainWindowSize {
-    QSize size;               // client area and menu bar, without the frame
+    QSize size;                // client area and menu bar, without the frame
     QScreen *screen = nullptr; // where the window opens
 };
 

@@ -1,8 +1,8 @@
 #include "ui/network/network_play.h"
 
 #include "game_info.h"
-#include "ui/game/main_window.h"
 #include "network/confirmed_recording.h"
+#include "ui/game/main_window.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -170,8 +170,7 @@ void NetworkPlay::framed()
     // The round trip changes with every datagram: the caption follows it
     // twice a second, anything else at once.
     const net::Peer &peer = udp_.peer();
-    const bool onlyTheTime =
-        peer.state() == net::PeerState::Playing && !peer.interrupted() && showsGameOn_;
+    const bool onlyTheTime = peer.state() == net::PeerState::Playing && !peer.interrupted() && showsGameOn_;
     if (!onlyTheTime || !captionAt_.isValid() || captionAt_.elapsed() >= 500)
         showCaption();
 }
@@ -202,7 +201,8 @@ void NetworkPlay::finished()
     std::fprintf(stderr, "poyonpa: %s\n", qPrintable(message));
     emit ended(message);
     if (end.reason != net::EndReason::LocalQuit) {
-        auto *box = new QMessageBox(QMessageBox::Information, window_.caption().title(), message, QMessageBox::Ok, &window_);
+        auto *box =
+            new QMessageBox(QMessageBox::Information, window_.caption().title(), message, QMessageBox::Ok, &window_);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }

@@ -1,9 +1,9 @@
 #include "ui/network/network_window.h"
 
+#include "udp/udp_peer.h"
 #include "ui/common/app_identity.h"
 #include "ui/common/centring.h"
 #include "ui/common/game_texts.h"
-#include "udp/udp_peer.h"
 #include "ui/common/window_flags.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "ui/settings/controls_window.h"
 
-#include "ui/common/app_identity.h"
 #include "game_info.h"
+#include "ui/common/app_identity.h"
 #include "ui/common/game_texts.h"
 #include "ui/common/window_flags.h"
 #include "ui/settings/zoom.h"

@@ -16,8 +16,8 @@
 
 namespace poyonpa {
 
-using controls::Settled;
 using controls::settle;
+using controls::Settled;
 
 namespace {
 

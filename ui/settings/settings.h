@@ -4,8 +4,8 @@
 #pragma once
 
 #include "controls/controls_rules.h"
-#include "ui/input/keymap.h"
 #include "ui/common/language.h"
+#include "ui/input/keymap.h"
 
 #include <QFileSystemWatcher>
 #include <QObject>

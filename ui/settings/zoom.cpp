@@ -1,8 +1,8 @@
 #include "ui/settings/zoom.h"
 
+#include "controls/controls_rules.h"
 #include "ui/common/app_identity.h"
 #include "ui/game/main_window_size.h"
-#include "controls/controls_rules.h"
 #include "ui/settings/settings.h"
 
 #include <QApplication>
