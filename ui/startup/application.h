@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
@@ -19,31 +18,6 @@ class Session;
 struct Controls;
 
 int runGame(int argc, char **argv);
-
-// The command line. With no option the game is as written and writes no file.
-struct GameOptions {
-    QString record;         // --record FILE
-    bool overwrite = false; // --record-overwrite
-    QString replay;         // --replay FILE
-    bool controls = false;  // --controls
-    bool network = false;   // --network
-    bool help = false;      // -h, --help
-    bool version = false;   // --version
-    // Network play: --host [PORT] or --join ADDRESS[:PORT], with --delay
-    // and --window (-1: not given).
-    bool host = false;
-    QString join;
-    quint16 port = 0;
-    int inputDelay = -1;
-    int window = -1;
-};
-// Reads `arguments` (the program's name first, Qt's own options taken out).
-// On a bad command line returns false with `error`.
-bool readOptions(const QStringList &arguments, GameOptions &options, QString &error);
-// What --help prints: every option readOptions knows.
-QString usage();
-// The long names of those options, for checking the manual against them.
-QStringList optionNames();
 
 // What must be settled before the application object exists: the platform
 // and how the screen is scaled.
