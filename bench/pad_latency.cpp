@@ -11,10 +11,11 @@
 // one plugged in that nobody touches. All of it twice: for a pad that must be
 // polled (as SDL's virtual pads, or pads on Windows) and, on Linux, for one
 // whose device file wakes the reader (a named pipe stands for it).
-#include "application.h"
-#include "gamepads.h"
-#include "main_window.h"
-#include "splash.h"
+#include "ui/common/app_identity.h"
+#include "ui/game/main_window.h"
+#include "ui/game/splash.h"
+#include "ui/input/gamepads.h"
+#include "ui/startup/application.h"
 #include "virtual_pad.h"
 
 #include <QApplication>

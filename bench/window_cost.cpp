@@ -17,12 +17,12 @@
 // to the blue face moving on the screen, N samples (60) with the match
 // running and N at rest. With --against, the same from another build of this
 // program (the game's code as it was), in turns in the same sitting.
-#include "application.h"
-#include "gamepads.h"
-#include "main_window.h"
 #include "plain_window.h"
-#include "face_slot.h"
-#include "splash.h"
+#include "ui/game/face_slot.h"
+#include "ui/game/main_window.h"
+#include "ui/game/splash.h"
+#include "ui/input/gamepads.h"
+#include "ui/startup/application.h"
 
 #include <QAction>
 #include <QApplication>

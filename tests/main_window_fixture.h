@@ -2,8 +2,8 @@
 // tick stopped, so that a test runs the ticks itself.
 #pragma once
 
-#include "main_window.h"
-#include "splash.h"
+#include "ui/game/main_window.h"
+#include "ui/game/splash.h"
 
 #include <memory>
 

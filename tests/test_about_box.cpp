@@ -1,12 +1,12 @@
 // The About box: frame, controls, focus and keys, with a counting launcher in
 // place of System Info; and the real launcher where there is no registry.
-#include "about_box.h"
-#include "fitted_label.h"
 #include "fixed_size_frame.h"
-#include "fonts.h"
 #include "game_info.h"
 #include "paint_probe.h"
-#include "sysinfo.h"
+#include "ui/common/fonts.h"
+#include "ui/dialogs/about_box.h"
+#include "ui/dialogs/fitted_label.h"
+#include "ui/dialogs/sysinfo.h"
 
 #include <QAbstractButton>
 #include <QApplication>

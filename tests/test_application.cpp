@@ -1,8 +1,10 @@
 // What the whole program shares: the platform it asks for, the name and
 // icon every window carries, and its command line.
-#include "application.h"
-#include "main_window.h"
 #include "main_window_fixture.h"
+#include "ui/common/app_identity.h"
+#include "ui/game/main_window.h"
+#include "ui/startup/application.h"
+#include "ui/startup/command_line.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,10 +1,9 @@
 // The controls window: assigning keys (and refusing some), the key test,
 // pads and zoom, a settings file written on OK only (and what OK does when
 // it cannot be), the problems of the file it read, its font and keys.
-#include "application.h"
-#include "controls_window.h"
-#include "fonts.h"
-#include "settings.h"
+#include "ui/common/fonts.h"
+#include "ui/settings/controls_window.h"
+#include "ui/settings/settings.h"
 
 #include <QApplication>
 #include <QButtonGroup>

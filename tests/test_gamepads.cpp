@@ -1,11 +1,11 @@
 // Gamepads press the players' keys in the real main window, through SDL's
 // virtual pads: no hardware needed.
-#include "application.h"
-#include "device_wake.h"
-#include "gamepads.h"
-#include "main_window.h"
 #include "main_window_fixture.h"
-#include "sdl_library.h"
+#include "ui/common/app_identity.h"
+#include "ui/game/main_window.h"
+#include "ui/input/device_wake.h"
+#include "ui/input/gamepads.h"
+#include "ui/input/sdl_library.h"
 #include "virtual_pad.h"
 
 #include <QApplication>

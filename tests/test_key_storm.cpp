@@ -3,10 +3,10 @@
 // while a side window or a menu has the keyboard, focus lost and regained.
 // The match's key table must follow the keyboard all along and be empty
 // once every key is let go.
-#include "application.h"
-#include "keymap.h"
-#include "main_window.h"
 #include "main_window_fixture.h"
+#include "ui/common/app_identity.h"
+#include "ui/game/main_window.h"
+#include "ui/input/keymap.h"
 
 #include <QAction>
 #include <QApplication>

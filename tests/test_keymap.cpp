@@ -1,8 +1,8 @@
 // Qt's keys to the Windows virtual-key codes the match is played with.
-#include "application.h"
-#include "keymap.h"
-#include "main_window.h"
 #include "main_window_fixture.h"
+#include "ui/common/app_identity.h"
+#include "ui/game/main_window.h"
+#include "ui/input/keymap.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,15 +1,15 @@
 // The windows in Japanese and in English: which translation each choice
 // takes, the texts it changes and those it leaves as written, and, for every
 // window in each language, that no fixed-size widget cuts its text off.
-#include "about_box.h"
-#include "application.h"
-#include "controls_window.h"
-#include "fitted_label.h"
-#include "language.h"
-#include "level_dialog.h"
 #include "main_window_fixture.h"
-#include "rules_window.h"
-#include "sysinfo.h"
+#include "ui/common/app_identity.h"
+#include "ui/common/language.h"
+#include "ui/dialogs/about_box.h"
+#include "ui/dialogs/fitted_label.h"
+#include "ui/dialogs/level_dialog.h"
+#include "ui/dialogs/rules_window.h"
+#include "ui/dialogs/sysinfo.h"
+#include "ui/settings/controls_window.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,12 +1,12 @@
 // The level dialog and the one-player mode, driven through the real windows.
-#include "application.h"
-#include "face_slot.h"
 #include "fixed_size_frame.h"
-#include "fonts.h"
-#include "level_dialog.h"
-#include "main_window.h"
 #include "main_window_fixture.h"
-#include "splash.h"
+#include "ui/common/app_identity.h"
+#include "ui/common/fonts.h"
+#include "ui/dialogs/level_dialog.h"
+#include "ui/game/face_slot.h"
+#include "ui/game/main_window.h"
+#include "ui/game/splash.h"
 
 #include <QAction>
 #include <QApplication>

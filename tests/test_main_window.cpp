@@ -1,17 +1,17 @@
 // The main window as a player meets it: layout, menus, keys, tick, splash.
-#include "about_box.h"
-#include "application.h"
-#include "face_slot.h"
 #include "fixed_size_frame.h"
-#include "fonts.h"
-#include "keymap.h"
-#include "level_dialog.h"
-#include "main_window.h"
 #include "main_window_fixture.h"
-#include "picture_box.h"
-#include "rules_window.h"
 #include "session/view_mirror.h"
-#include "splash.h"
+#include "ui/common/app_identity.h"
+#include "ui/common/fonts.h"
+#include "ui/dialogs/about_box.h"
+#include "ui/dialogs/level_dialog.h"
+#include "ui/dialogs/rules_window.h"
+#include "ui/game/face_slot.h"
+#include "ui/game/main_window.h"
+#include "ui/game/picture_box.h"
+#include "ui/game/splash.h"
+#include "ui/input/keymap.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 
 using namespace poyonpa;
@@ -617,6 +618,54 @@ private slots:
     // resumes the ticks besides; the caption says so, after any note it has
     // (a replay's). A held Pause repeats its press, as Qt marks it or as X
     // sends it (presses alone): only the first one counts.
+    // Each feature's note follows the title in one order, however the notes
+    // come and go. A step is "Note=form" or "-Note" to clear it.
+    void captionNotes_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("caption");
+
+        QTest::newRow("title alone") << QStringList{} << QStringLiteral("T");
+        QTest::newRow("pause after the replay, set first")
+            << QStringList{"Paused=%1 (paused)", "Replay=%1 (replay)"} << QStringLiteral("T (replay) (paused)");
+        QTest::newRow("a note cleared, the others stay")
+            << QStringList{"Replay=%1 (replay)", "Paused=%1 (paused)", "-Replay"} << QStringLiteral("T (paused)");
+        QTest::newRow("a note replaced where it stands")
+            << QStringList{"Recording=%1 (recording)", "Paused=%1 (paused)", "Recording=%1 (recording stopped)"}
+            << QStringLiteral("T (recording stopped) (paused)");
+        QTest::newRow("the pause cleared twice")
+            << QStringList{"Network=%1 (joining)", "Paused=%1 (paused)", "-Paused", "-Paused"}
+            << QStringLiteral("T (joining)");
+        QTest::newRow("a %1 of the note's own text stays")
+            << QStringList{"Replay=%1 (replay stopped: line %1)"} << QStringLiteral("T (replay stopped: line %1)");
+        QTest::newRow("brackets of a translation")
+            << QStringList{"Replay=%1（再生）", "Paused=%1 (一時停止中)"} << QStringLiteral("T（再生） (一時停止中)");
+    }
+
+    void captionNotes()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, caption);
+        const std::map<QString, Caption::Note> notes{{"Replay", Caption::Note::Replay},
+                                                     {"Recording", Caption::Note::Recording},
+                                                     {"Network", Caption::Note::Network},
+                                                     {"Paused", Caption::Note::Paused}};
+        QWidget window;
+        Caption c(window);
+        c.setTitle(QStringLiteral("T"));
+        for (const QString &step : steps) {
+            if (step.startsWith(QLatin1Char('-'))) {
+                c.clearNote(notes.at(step.mid(1)));
+                continue;
+            }
+            const qsizetype eq = step.indexOf(QLatin1Char('='));
+            c.setNote(notes.at(step.left(eq)), step.mid(eq + 1));
+        }
+        QCOMPARE(c.text(), caption);
+        QCOMPARE(window.windowTitle(), caption);
+        QCOMPARE(c.title(), QStringLiteral("T"));
+    }
+
     void pauseKey_data()
     {
         QTest::addColumn<QString>("note");
@@ -630,7 +679,9 @@ private slots:
         MainWindow &w = loaded();
         TickClock &clock = w.tickClock();
         const QString caption = QStringLiteral("ぽよんぱ’９９") + note;
-        w.setWindowTitle(caption);
+        if (!note.isEmpty())
+            w.caption().setNote(Caption::Note::Replay, QStringLiteral("%1") + note);
+        QCOMPARE(w.windowTitle(), caption);
         w.view().setTimerInterval(10);
 
         sendKey(w.client(), QEvent::KeyPress, Qt::Key_Pause);

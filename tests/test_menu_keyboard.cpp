@@ -1,10 +1,10 @@
 // The menu bar from the keyboard, in every style: what belongs to the menus
 // stays theirs, and the players get their keys back afterwards.
-#include "application.h"
-#include "keymap.h"
-#include "main_window.h"
 #include "main_window_fixture.h"
-#include "picture_box.h"
+#include "ui/common/app_identity.h"
+#include "ui/game/main_window.h"
+#include "ui/game/picture_box.h"
+#include "ui/input/keymap.h"
 
 #include <QApplication>
 #include <QMenu>

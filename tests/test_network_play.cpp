@@ -2,14 +2,14 @@
 // process over UDP on loopback: the window's match is the network's, what
 // would part the two games is refused with a word in the caption, the
 // caption follows the link, and a goodbye ends the game with a message.
-#include "face_slot.h"
 #include "game_info.h"
-#include "language.h"
+#include "ui/common/language.h"
 #include "main_window_fixture.h"
-#include "network_play.h"
-#include "network_texts.h"
-#include "network_window.h"
-#include "pixel_rounding.h"
+#include "ui/game/face_slot.h"
+#include "ui/game/pixel_rounding.h"
+#include "ui/network/network_play.h"
+#include "ui/network/network_window.h"
+#include "ui/network/network_texts.h"
 
 #include <QLabel>
 #include <QLineEdit>

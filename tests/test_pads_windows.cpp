@@ -5,9 +5,9 @@
 //
 // Prints a line for each case, then one closing line with the counts. Exit
 // status 0 when every case passed.
-#include "gamepads.h"
-#include "keymap.h"
 #include "session/session.h"
+#include "ui/input/gamepads.h"
+#include "ui/input/keymap.h"
 #include "virtual_pad.h"
 
 #include <QCoreApplication>

@@ -1,17 +1,18 @@
 // Recording and replay: a match played through Qt events in the real main
 // window, its recording replayed by the runner and by the window; the
 // window and the runner take the level dialog alike; the game's options.
-#include "application.h"
-#include "face_slot.h"
-#include "level_dialog.h"
-#include "main_window.h"
-#include "pixel_rounding.h"
-#include "recorder.h"
-#include "replay.h"
 #include "script/commands.h"
 #include "script/script_reader.h"
 #include "script/script_runner.h"
-#include "splash.h"
+#include "ui/common/app_identity.h"
+#include "ui/dialogs/level_dialog.h"
+#include "ui/game/face_slot.h"
+#include "ui/game/main_window.h"
+#include "ui/game/pixel_rounding.h"
+#include "ui/game/splash.h"
+#include "ui/recording/recorder.h"
+#include "ui/recording/replay.h"
+#include "ui/startup/application.h"
 
 #include <QAction>
 #include <QApplication>

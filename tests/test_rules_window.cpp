@@ -1,10 +1,10 @@
 // The rules window: its frame, its five labels, and where their lines start
 // whatever the font.
-#include "fitted_label.h"
 #include "fixed_size_frame.h"
-#include "fonts.h"
 #include "paint_probe.h"
-#include "rules_window.h"
+#include "ui/common/fonts.h"
+#include "ui/dialogs/fitted_label.h"
+#include "ui/dialogs/rules_window.h"
 
 #include <QApplication>
 #include <QFontInfo>

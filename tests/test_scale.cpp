@@ -2,11 +2,12 @@
 // get is whole where the screen's is fractional, and every picture is drawn
 // pixel for pixel (each pixel repeated, none blended). CTest runs this
 // under several scales; POYONPA_EXPECTED_SCALE is the one it must see.
-#include "about_box.h"
-#include "application.h"
-#include "face_slot.h"
-#include "main_window.h"
 #include "main_window_fixture.h"
+#include "ui/common/app_identity.h"
+#include "ui/dialogs/about_box.h"
+#include "ui/game/face_slot.h"
+#include "ui/game/main_window.h"
+#include "ui/startup/application.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,11 +1,12 @@
 // The settings file: what the game reads from it, what it makes of broken
 // values, and that without one the game writes nothing.
-#include "application.h"
-#include "gamepads.h"
-#include "main_window.h"
 #include "main_window_fixture.h"
-#include "settings.h"
-#include "splash.h"
+#include "ui/common/app_identity.h"
+#include "ui/game/main_window.h"
+#include "ui/game/splash.h"
+#include "ui/input/gamepads.h"
+#include "ui/settings/settings.h"
+#include "ui/startup/application.h"
 
 #include <QApplication>
 #include <QDirIterator>

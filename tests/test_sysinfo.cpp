@@ -2,7 +2,7 @@
 // registry and desktop (the table is shared with the Windows launcher test,
 // which also runs it against the real registry); then the Qt desktop.
 #include "launcher_cases.h"
-#include "sysinfo.h"
+#include "ui/dialogs/sysinfo.h"
 
 #include <QAbstractButton>
 #include <QApplication>

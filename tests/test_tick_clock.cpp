@@ -3,7 +3,7 @@
 #include "match/null_view.h"
 #include "session/session.h"
 #include "session_watcher.h"
-#include "tick_clock.h"
+#include "ui/game/tick_clock.h"
 
 #include <QtTest>
 

@@ -1,16 +1,16 @@
 // How the windows are wired together: where keys go, what reaches the
 // screen, where windows open, how the program ends and starts.
-#include "about_box.h"
-#include "application.h"
-#include "face_slot.h"
-#include "keymap.h"
-#include "level_dialog.h"
-#include "main_window.h"
 #include "main_window_fixture.h"
 #include "paint_probe.h"
-#include "picture_box.h"
-#include "rules_window.h"
-#include "splash.h"
+#include "ui/common/app_identity.h"
+#include "ui/dialogs/about_box.h"
+#include "ui/dialogs/level_dialog.h"
+#include "ui/dialogs/rules_window.h"
+#include "ui/game/face_slot.h"
+#include "ui/game/main_window.h"
+#include "ui/game/picture_box.h"
+#include "ui/game/splash.h"
+#include "ui/input/keymap.h"
 
 #include <QApplication>
 #include <QLabel>

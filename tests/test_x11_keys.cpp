@@ -2,9 +2,9 @@
 // the game started as the player starts it must never see the key let go
 // until it is, and every tick meanwhile finds it held. tests/with_xvfb.sh
 // gives it a server of its own; xdotool holds the key.
-#include "application.h"
-#include "keymap.h"
-#include "main_window.h"
+#include "ui/game/main_window.h"
+#include "ui/input/keymap.h"
+#include "ui/startup/application.h"
 
 #include <QApplication>
 #include <QKeyEvent>

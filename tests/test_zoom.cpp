@@ -4,13 +4,14 @@
 // is read once per application object. CTest runs it on offscreen screens of
 // several sizes: POYONPA_ZOOM_WANTED is the file's zoom and
 // POYONPA_ZOOM_EXPECTED the one the game must open at.
-#include "application.h"
-#include "controls_window.h"
-#include "main_window.h"
 #include "main_window_fixture.h"
-#include "picture_box.h"
-#include "settings.h"
-#include "zoom.h"
+#include "ui/common/app_identity.h"
+#include "ui/game/main_window.h"
+#include "ui/game/picture_box.h"
+#include "ui/settings/controls_window.h"
+#include "ui/settings/settings.h"
+#include "ui/settings/zoom.h"
+#include "ui/startup/application.h"
 
 #include <QAbstractButton>
 #include <QApplication>

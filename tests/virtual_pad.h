@@ -2,7 +2,7 @@
 // benchmark play with it where no pad is plugged in.
 #pragma once
 
-#include "sdl_library.h"
+#include "ui/input/sdl_library.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>

@@ -1,0 +1,63 @@
+// A network game in the main window: the window's session is played by a
+// UDP peer instead of the tick clock, the local player's keys, pads and
+// Restart become its input, what would change the mode or the level is
+// refused, and the caption tells how the link is.
+#pragma once
+
+#include "udp/udp_peer.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <fstream>
+
+namespace poyonpa {
+
+class MainWindow;
+
+class NetworkPlay final : public QObject {
+    Q_OBJECT
+public:
+    explicit NetworkPlay(MainWindow &window, QObject *parent = nullptr);
+    ~NetworkPlay() override;
+
+    // Opens the socket (a host's name is looked up afterwards); false with
+    // `error`.
+    bool open(const UdpPeer::Options &options, QString &error);
+    // Writes the confirmed ticks to `path`; an existing file only with
+    // `overwrite`. False with `error`. After open().
+    bool record(const QString &path, bool overwrite, QString &error);
+    // Takes the window's match over and starts the frames.
+    void start();
+    // Leaves the game and waits (briefly) for the other side to play out.
+    void leave();
+
+    UdpPeer &udp() { return udp_; }
+    // What the caption adds to the title now.
+    QString status() const;
+
+signals:
+    // The game ended; `message` says how.
+    void ended(const QString &message);
+
+private:
+    void route(const Input &input);
+    void happened(const net::NetworkEvent &event);
+    void framed();
+    void finished();
+    void cannotJoin(const NetworkProblem &problem);
+    void showCaption();
+
+    MainWindow &window_;
+    // Before the game, which writes to it until its last moment.
+    std::ofstream recordFile_;
+    UdpPeer udp_;
+    QElapsedTimer refusedAt_;
+    QElapsedTimer captionAt_;
+    QString shownStatus_;
+    // The caption shows the round trip, which changes with every datagram.
+    bool showsRoundTrip_ = false;
+};
+
+} // namespace poyonpa

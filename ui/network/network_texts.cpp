@@ -1,0 +1,77 @@
+#include "ui/network/network_texts.h"
+
+#include <QCoreApplication>
+
+namespace poyonpa {
+
+namespace {
+
+QString hex(std::uint64_t value) { return QStringLiteral("%1").arg(value, 16, 16, QLatin1Char('0')); }
+
+} // namespace
+
+QString endMessage(const net::PeerEnd &end)
+{
+    using net::EndReason, net::RefuseReason;
+    switch (end.reason) {
+    case EndReason::None: return {};
+    case EndReason::LocalQuit: return QCoreApplication::translate("NetworkTexts", "network game left");
+    case EndReason::OtherQuit: return QCoreApplication::translate("NetworkTexts", "the other player left the game");
+    case EndReason::Silent:
+        return QCoreApplication::translate("NetworkTexts", "the other player is gone: nothing heard for %1 s")
+            .arg(net::kGoneAfterMs / 1000);
+    case EndReason::NoAnswer: return QCoreApplication::translate("NetworkTexts", "no answer from the host");
+    case EndReason::Full: return QCoreApplication::translate("NetworkTexts", "the host already has a player");
+    case EndReason::Refused:
+        switch (end.refusal) {
+        case RefuseReason::Protocol:
+            return QCoreApplication::translate("NetworkTexts", "refused: network protocol %1 here, %2 at the host")
+                .arg(end.ourProtocol)
+                .arg(end.theirProtocol);
+        case RefuseReason::GameVersion:
+            return QCoreApplication::translate("NetworkTexts", "refused: game version %1 here, %2 at the host")
+                .arg(QString::fromStdString(end.ourVersion), QString::fromStdString(end.theirVersion));
+        case RefuseReason::Rules:
+            return QCoreApplication::translate("NetworkTexts", "refused: rules %1 here, %2 at the host")
+                .arg(hex(end.ourRules), hex(end.theirRules));
+        case RefuseReason::Full: return QCoreApplication::translate("NetworkTexts", "the host already has a player");
+        }
+        return QCoreApplication::translate("NetworkTexts", "refused");
+    case EndReason::OutOfStep:
+        return QCoreApplication::translate("NetworkTexts",
+                                           "the two games went out of step at tick %1 (digest %2 here, %3 there)")
+            .arg(end.tick)
+            .arg(hex(end.ourDigest),
+                 end.theirDigest ? hex(*end.theirDigest) : QCoreApplication::translate("NetworkTexts", "unknown"));
+    }
+    return {};
+}
+
+QString addressProblemMessage(const AddressProblem &problem)
+{
+    switch (problem.kind) {
+    case AddressProblem::Kind::NotAPort:
+        return QCoreApplication::translate("NetworkTexts", "not a port (1 to 65535): %1").arg(problem.text);
+    case AddressProblem::Kind::NoClosingBracket:
+        return QCoreApplication::translate("NetworkTexts", "no closing ] in %1").arg(problem.text);
+    case AddressProblem::Kind::NotAnAddress:
+        return QCoreApplication::translate("NetworkTexts", "not an address: %1").arg(problem.text);
+    case AddressProblem::Kind::NoAddress: return QCoreApplication::translate("NetworkTexts", "no address to join");
+    }
+    return {};
+}
+
+QString networkProblemMessage(const NetworkProblem &problem)
+{
+    switch (problem.kind) {
+    case NetworkProblem::Kind::HostNotFound:
+        return QCoreApplication::translate("NetworkTexts", "cannot find %1: %2").arg(problem.name, problem.detail);
+    case NetworkProblem::Kind::PortNotOpened:
+        return QCoreApplication::translate("NetworkTexts", "cannot open UDP port %1: %2")
+            .arg(problem.port)
+            .arg(problem.detail);
+    }
+    return {};
+}
+
+} // namespace poyonpa

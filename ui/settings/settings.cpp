@@ -1,0 +1,367 @@
+#include "ui/settings/settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+#include <climits>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace poyonpa {
+
+using controls::settle;
+using controls::Settled;
+
+namespace {
+
+const char *const kGroups[2] = {"player1", "player2"};
+const char *const kPadNames[] = {"first", "second"};
+
+QString tr(const char *text) { return QCoreApplication::translate("Settings", text); }
+
+// A comma splits an INI value into a list: the comma key is read back whole.
+QString textOf(const QSettings &settings, const QString &key)
+{
+    const QVariant value = settings.value(key);
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+QString padName(int pad) { return pad == kNoPad ? QStringLiteral("none") : QString::fromLatin1(kPadNames[pad]); }
+
+int padFromName(const QString &name, bool *ok)
+{
+    *ok = true;
+    for (int pad = 0; pad < 2; ++pad)
+        if (name.compare(QLatin1String(kPadNames[pad]), Qt::CaseInsensitive) == 0)
+            return pad;
+    if (name.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+        return kNoPad;
+    *ok = false;
+    return kNoPad;
+}
+
+QString keyEntry(std::size_t body, std::size_t direction)
+{
+    return QStringLiteral("%1/%2").arg(QLatin1String(kGroups[body]), directionName(int(direction)));
+}
+
+QString padEntry(std::size_t body) { return QStringLiteral("%1/pad").arg(QLatin1String(kGroups[body])); }
+
+bool isUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
+// Bytes that are not text, shown as they are: \xff for each byte outside
+// printable ASCII.
+QString escaped(const QByteArray &bytes)
+{
+    QString text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\')
+            text += QLatin1Char(c);
+        else
+            text += QString::asprintf("\\x%02X", byte);
+    }
+    return text;
+}
+
+// The file as bytes, line by line: what QSettings shows only as text.
+struct RawFile {
+    QHash<QString, QByteArray> values; // "group/key" to the value's bytes
+    int firstStrayLine = 0;            // a line that is not a setting, or 0
+    QByteArray strayText;
+};
+
+RawFile scan(QByteArray bytes)
+{
+    RawFile raw;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QByteArray group;
+    int number = 0;
+    for (const QByteArray &line : bytes.split('\n')) {
+        ++number;
+        const QByteArray text = line.trimmed();
+        if (text.isEmpty() || text.startsWith(';') || text.startsWith('#'))
+            continue;
+        if (text.startsWith('[') && text.endsWith(']')) {
+            group = text.mid(1, text.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype eq = text.indexOf('=');
+        if (eq < 0) {
+            if (raw.firstStrayLine == 0) {
+                raw.firstStrayLine = number;
+                raw.strayText = text;
+            }
+            continue;
+        }
+        const QByteArray name = text.left(eq).trimmed();
+        raw.values.insert(QString::fromLatin1(group.isEmpty() ? name : group + '/' + name), text.mid(eq + 1).trimmed());
+    }
+    return raw;
+}
+
+std::vector<int> flat(const PlayerKeys &keys)
+{
+    std::vector<int> values;
+    for (const auto &player : keys)
+        values.insert(values.end(), player.begin(), player.end());
+    return values;
+}
+
+} // namespace
+
+QString controlsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/poyonpa/controls.ini");
+}
+
+Controls readControls(const QString &path, QStringList *problems)
+{
+    Controls controls;
+    const Controls defaults;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return controls;
+    const QString where = QDir::toNativeSeparators(path);
+    auto report = [&](const QString &text) { problems->append(where + QStringLiteral(": ") + text); };
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        report(tr("cannot read the file; using the default controls"));
+        return controls;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        report(tr("the file is UTF-16 text, and only UTF-8 is read; using the default controls"));
+        return controls;
+    }
+    const RawFile raw = scan(bytes);
+    // QSettings skips what is not a setting: the first such line is said.
+    QSettings settings(path, QSettings::IniFormat);
+    if (raw.firstStrayLine > 0)
+        report(tr("line %1 is not a setting and is skipped: %2")
+                   .arg(raw.firstStrayLine)
+                   .arg(isUtf8(raw.strayText) ? QString::fromUtf8(raw.strayText) : escaped(raw.strayText)));
+    auto shown = [&](const QString &key) {
+        const auto it = raw.values.constFind(key);
+        return it != raw.values.cend() && !isUtf8(*it) ? escaped(*it) : textOf(settings, key);
+    };
+    auto unusable = [&](const QString &key, const char *why, const QString &instead) {
+        report(tr(why).arg(key, shown(key), instead));
+    };
+
+    // The keys: each entry that names a key that can play asks for it.
+    std::vector<std::optional<int>> wantedKeys(2 * kDirectionCount);
+    std::vector<QString> keyEntries;
+    for (std::size_t b = 0; b < 2; ++b)
+        for (std::size_t d = 0; d < kDirectionCount; ++d) {
+            const QString key = keyEntry(b, d);
+            keyEntries.push_back(key);
+            if (!settings.contains(key))
+                continue;
+            const int code = keyFromName(textOf(settings, key));
+            if (code < 0)
+                unusable(key, QT_TRANSLATE_NOOP("Settings", "%1=%2 is not a key; using %3"),
+                         keyName(defaults.keys[b][d]));
+            else if (keptForMenus(code))
+                unusable(key, QT_TRANSLATE_NOOP("Settings", "%1=%2 is kept for the menus; using %3"),
+                         keyName(defaults.keys[b][d]));
+            else
+                wantedKeys[b * kDirectionCount + d] = code;
+        }
+    const Settled keys = settle(flat(defaults.keys), wantedKeys, flat(defaults.keys), INT_MIN);
+    for (std::size_t i = 0; i < keys.value.size(); ++i)
+        controls.keys[i / kDirectionCount][i % kDirectionCount] = keys.value[i];
+
+    // The pads, likewise.
+    std::vector<std::optional<int>> wantedPads(2);
+    for (std::size_t b = 0; b < 2; ++b) {
+        const QString key = padEntry(b);
+        if (!settings.contains(key))
+            continue;
+        bool ok = false;
+        const int pad = padFromName(textOf(settings, key), &ok);
+        if (ok)
+            wantedPads[b] = pad;
+        else
+            unusable(key, QT_TRANSLATE_NOOP("Settings", "%1=%2 is not first, second or none; using %3"),
+                     padName(defaults.pad[b]));
+    }
+    const std::vector<int> defaultPads(defaults.pad.begin(), defaults.pad.end());
+    const Settled pads = settle(defaultPads, wantedPads, defaultPads, kNoPad);
+    for (std::size_t b = 0; b < 2; ++b)
+        controls.pad[b] = pads.value[b];
+
+    // Who lost a key or a pad to whom, with what each plays with now.
+    auto sayClashes = [&](const Settled &settled, const std::vector<QString> &entries, auto name) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (settled.lostTo[i] >= 0)
+                report(tr("%1=%2 is also given to %3; using %4")
+                           .arg(entries[i], shown(entries[i]), entries[std::size_t(settled.lostTo[i])],
+                                name(settled.value[i])));
+            else if (settled.takenBy[i] >= 0) {
+                const QString &taker = entries[std::size_t(settled.takenBy[i])];
+                report(tr("%1=%2 takes the default of %3, which uses %4 instead")
+                           .arg(taker, shown(taker), entries[i], name(settled.value[i])));
+            }
+        }
+    };
+    sayClashes(keys, keyEntries, [](int code) { return keyName(code); });
+    sayClashes(pads, {padEntry(0), padEntry(1)}, [](int pad) { return padName(pad); });
+
+    const QString zoomKey = QStringLiteral("window/zoom");
+    if (settings.contains(zoomKey)) {
+        bool ok = false;
+        const int zoom = textOf(settings, zoomKey).toInt(&ok);
+        if (ok && controls::isZoom(zoom))
+            controls.zoom = zoom;
+        else
+            unusable(zoomKey, QT_TRANSLATE_NOOP("Settings", "%1=%2 is not 1, 2 or 3; using %3"),
+                     QString::number(defaults.zoom));
+    }
+
+    const QString languageKey = QStringLiteral("window/language");
+    if (settings.contains(languageKey)) {
+        const QString value = textOf(settings, languageKey);
+        if (!languageFromName(value, &controls.language))
+            unusable(languageKey, QT_TRANSLATE_NOOP("Settings", "%1=%2 is not system, japanese or english; using %3"),
+                     languageName(defaults.language));
+    }
+    return controls;
+}
+
+bool writeControls(const QString &path, const Controls &controls, QString *error)
+{
+    const QFileInfo info(path);
+    const QString where = QDir::toNativeSeparators(path);
+    const QString folder = QDir::toNativeSeparators(info.absolutePath());
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (info.isDir())
+        return fail(tr("%1 is a folder").arg(where));
+    if (!QDir().mkpath(info.absolutePath()))
+        return fail(tr("the folder %1 cannot be made").arg(folder));
+    if (info.exists() && !info.isWritable())
+        return fail(tr("there is no permission to write %1").arg(where));
+    if (!info.exists() && !QFileInfo(info.absolutePath()).isWritable())
+        return fail(tr("there is no permission to write in %1").arg(folder));
+    QSettings settings(path, QSettings::IniFormat);
+    for (std::size_t b = 0; b < 2; ++b) {
+        settings.beginGroup(QLatin1String(kGroups[b]));
+        for (std::size_t d = 0; d < kDirectionCount; ++d)
+            settings.setValue(directionName(int(d)), keyName(controls.keys[b][d]));
+        settings.setValue(QStringLiteral("pad"), padName(controls.pad[b]));
+        settings.endGroup();
+    }
+    settings.setValue(QStringLiteral("window/zoom"), controls.zoom);
+    settings.setValue(QStringLiteral("window/language"), languageName(controls.language));
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        return fail(tr("%1 could not be written").arg(where));
+    return true;
+}
+
+Controls mergeControls(const Controls &onDisk, const Controls &started, const Controls &chosen)
+{
+    const Controls defaults;
+    Controls merged = onDisk;
+    const std::vector<int> keys =
+        controls::mergeSlots(flat(onDisk.keys), flat(started.keys), flat(chosen.keys), flat(defaults.keys), INT_MIN);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        merged.keys[i / kDirectionCount][i % kDirectionCount] = keys[i];
+
+    auto padList = [](const Controls &c) { return std::vector<int>(c.pad.begin(), c.pad.end()); };
+    const std::vector<int> pads =
+        controls::mergeSlots(padList(onDisk), padList(started), padList(chosen), padList(defaults), kNoPad);
+    for (std::size_t b = 0; b < 2; ++b)
+        merged.pad[b] = pads[b];
+
+    merged.zoom = controls::mergeValue(onDisk.zoom, started.zoom, chosen.zoom);
+    merged.language = controls::mergeValue(onDisk.language, started.language, chosen.language);
+    return merged;
+}
+
+void applyZoom(int zoom)
+{
+    if (zoom > 1 && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(zoom));
+}
+
+Controls loadControls()
+{
+    QStringList problems;
+    const Controls controls = readControls(controlsPath(), &problems);
+    for (const QString &line : problems)
+        std::fprintf(stderr, "poyonpa: %s\n", qPrintable(line));
+    return controls;
+}
+
+ControlsWatcher::ControlsWatcher(const QString &path, const Controls &now, QObject *parent)
+    : QObject(parent), path_(path), controls_(now)
+{
+    readControls(path_, &problems_);
+    // A replaced file shows as several changes in a row: one reading after
+    // the last.
+    settle_.setSingleShot(true);
+    settle_.setInterval(50);
+    connect(&settle_, &QTimer::timeout, this, &ControlsWatcher::reread);
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_, qOverload<>(&QTimer::start));
+    watch();
+}
+
+void ControlsWatcher::watch()
+{
+    const QFileInfo file(path_);
+    QStringList wanted;
+    if (file.exists())
+        wanted << file.absoluteFilePath();
+    const QString folder = file.absolutePath();
+    if (QFileInfo(folder).isDir())
+        wanted << folder;
+    else if (QFileInfo(QFileInfo(folder).absolutePath()).isDir())
+        wanted << QFileInfo(folder).absolutePath();
+    const QStringList watched = watcher_.files() + watcher_.directories();
+    for (const QString &old : watched)
+        if (!wanted.contains(old))
+            watcher_.removePath(old);
+    for (const QString &path : wanted)
+        if (!watched.contains(path))
+            watcher_.addPath(path);
+}
+
+void ControlsWatcher::reread()
+{
+    watch();
+    QStringList problems;
+    const Controls read = readControls(path_, &problems);
+    if (problems != problems_)
+        for (const QString &line : problems)
+            if (!problems_.contains(line))
+                std::fprintf(stderr, "poyonpa: %s\n", qPrintable(line));
+    problems_ = problems;
+    if (read.keys == controls_.keys && read.pad == controls_.pad)
+        return;
+    controls_ = read;
+    emit changed(controls_);
+}
+
+} // namespace poyonpa

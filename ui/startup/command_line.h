@@ -1,0 +1,34 @@
+// The game's command line: its options, the parser and what --help prints.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace poyonpa {
+
+// The command line. With no option the game is as written and writes no file.
+struct GameOptions {
+    QString record;         // --record FILE
+    bool overwrite = false; // --record-overwrite
+    QString replay;         // --replay FILE
+    bool controls = false;  // --controls
+    bool network = false;   // --network
+    bool help = false;      // -h, --help
+    bool version = false;   // --version
+    // Network play: --host [PORT] or --join ADDRESS[:PORT], with --delay
+    // and --window (-1: not given).
+    bool host = false;
+    QString join;
+    quint16 port = 0;
+    int inputDelay = -1;
+    int window = -1;
+};
+// Reads `arguments` (the program's name first, Qt's own options taken out).
+// On a bad command line returns false with `error`.
+bool readOptions(const QStringList &arguments, GameOptions &options, QString &error);
+// What --help prints: every option readOptions knows.
+QString usage();
+// The long names of those options, for checking the manual against them.
+QStringList optionNames();
+
+} // namespace poyonpa
