@@ -275,9 +275,7 @@ void Match::showBodiesAndBars()
         const double w = view_.boxWidth(bar);
         const float h = view_.boxHeight(bar);
         const float len = toSingle(power[n] * w / fullPower);
-        constexpr Rgb green = rgb(0, 255, 0), black = rgb(0, 0, 0);
-        view_.fillBox(bar, 0, 0, len, h, green);
-        view_.fillBox(bar, len, 0, view_.boxWidth(bar), h, black);
+        drawPowerBar(view_, bar, len, h);
     }
     loopIndex = 2;
 }

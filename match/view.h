@@ -60,4 +60,16 @@ public:
     virtual void setTimerInterval(int milliseconds) = 0;
 };
 
+// A power bar shows the power left from its left edge in one colour and
+// the power spent after it in the other.
+inline constexpr Rgb kPowerLeftColour = rgb(0, 255, 0);
+inline constexpr Rgb kPowerSpentColour = rgb(0, 0, 0);
+
+// Draws power bar `bar`, its power left `length` long.
+inline void drawPowerBar(View &view, Box bar, float length, float height)
+{
+    view.fillBox(bar, 0, 0, length, height, kPowerLeftColour);
+    view.fillBox(bar, length, 0, view.boxWidth(bar), height, kPowerSpentColour);
+}
+
 } // namespace poyonpa

@@ -24,8 +24,8 @@ void ViewMirror::setSlotStretch(int slot, bool on)
 
 void ViewMirror::fillBox(Box box, float, float, float x2, float, Rgb colour)
 {
-    // A bar's length is where its green part ends.
-    if (box != Box::Arena && colour == rgb(0, 255, 0))
+    // A bar's length is where its power left ends.
+    if (box != Box::Arena && colour == kPowerLeftColour)
         barLength[box == Box::PowerBar0 ? 0 : 1] = x2;
 }
 

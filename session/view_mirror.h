@@ -31,7 +31,7 @@ public:
     std::array<SlotState, kSlotCount> faceSlots;
     bool bannerVisible = false;
     int timerInterval = 0;
-    // Length of the green part of each bar's last drawing.
+    // How long each bar's power left was drawn last.
     std::array<float, 2> barLength{};
 
     float boxWidth(Box box) const override { return box == Box::Arena ? arenaWidth : barWidth; }

@@ -1,6 +1,8 @@
 // What the whole program shares: the platform it asks for, the name and
 // icon every window carries, and its command line.
 #include "main_window_fixture.h"
+#include "match/match.h"
+#include "network/play_limits.h"
 #include "ui/common/app_identity.h"
 #include "ui/game/main_window.h"
 #include "ui/startup/application.h"
@@ -184,6 +186,51 @@ private slots:
         QCOMPARE(listed, known);
         for (const QString &option : known)
             QVERIFY2(usage().contains(QStringLiteral("--") + option), qPrintable(option));
+    }
+
+    // The manual and the help give an option's limits and default as the
+    // game keeps them.
+    void manualAndHelpStateLimits_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("inManual");
+        QTest::addColumn<QStringList>("inHelp");
+        const auto n = [](int value) { return QString::number(value); };
+        QTest::newRow("host") << "host" << QStringList{"(" + n(net::kDefaultPort) + " unless given)"}
+                              << QStringList{"(" + n(net::kDefaultPort) + " unless given)"};
+        QTest::newRow("delay") << "delay"
+                               << QStringList{"(0 to " + n(net::kMaxInputDelay) + ", of " + n(kTickMilliseconds) +
+                                                  " ms)",
+                                              n(net::kDefaultInputDelay) + " unless given"}
+                               << QStringList{"(0 to " + n(net::kMaxInputDelay) + ")",
+                                              n(net::kDefaultInputDelay) + " unless given"};
+        QTest::newRow("window") << "window"
+                                << QStringList{"(0 to " + n(net::kMaxWindow) + ")",
+                                               n(net::kDefaultWindow) + " unless given"}
+                                << QStringList{"(0 to " + n(net::kMaxWindow) + ")",
+                                               n(net::kDefaultWindow) + " unless"};
+    }
+    void manualAndHelpStateLimits()
+    {
+        QFETCH(QString, option);
+        QFETCH(QStringList, inManual);
+        QFETCH(QStringList, inHelp);
+        QFile manual(QStringLiteral(POYONPA_MANUAL));
+        QVERIFY(manual.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString text = QString::fromUtf8(manual.readAll());
+        // The option's entry: from its item to the next.
+        const qsizetype from = text.indexOf(QRegularExpression(QStringLiteral("\\n\\.TP\\n\\.B[IR]? \\\\-\\\\-") +
+                                                               option + QStringLiteral("[ \\n]")));
+        QVERIFY2(from > 0, qPrintable(option));
+        const QString entry = text.mid(from, text.indexOf(QStringLiteral("\n.TP\n"), from + 1) - from);
+        for (const QString &said : inManual)
+            QVERIFY2(entry.contains(said), qPrintable(said + QStringLiteral(" not in: ") + entry));
+        // The help, its lines joined again.
+        const QString help = usage().simplified();
+        const qsizetype at = help.indexOf(QStringLiteral("--") + option);
+        const QString helpEntry = help.mid(at, help.indexOf(QStringLiteral(" --"), at + 2) - at);
+        for (const QString &said : inHelp)
+            QVERIFY2(helpEntry.contains(said), qPrintable(said + QStringLiteral(" not in: ") + helpEntry));
     }
 
     // Every window carries the program icon, and no caption gets the

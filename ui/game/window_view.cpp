@@ -85,9 +85,7 @@ void WindowView::showMirror(const ViewMirror &shown)
             continue;
         barShown_[n] = shown.barLength[n];
         const Box bar = powerBar(static_cast<int>(n));
-        constexpr Rgb green = rgb(0, 255, 0), black = rgb(0, 0, 0);
-        fillBox(bar, 0, 0, shown.barLength[n], boxHeight(bar), green);
-        fillBox(bar, shown.barLength[n], 0, boxWidth(bar), boxHeight(bar), black);
+        drawPowerBar(*this, bar, shown.barLength[n], boxHeight(bar));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "game_info.h"
 #include "udp/udp_peer.h"
+#include "network/play_limits.h"
 #include "ui/network/network_texts.h"
 
 #include <QCoreApplication>
@@ -35,21 +36,34 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Network, "network", 0, nullptr,
      QT_TRANSLATE_NOOP("Options", "Open the network window (host or join a game) instead of the game.")},
     {OptionId::Host, "host", 0, "[PORT]",
-     QT_TRANSLATE_NOOP("Options", "Host a network game: wait for a player on UDP port PORT (47099 unless given).")},
+     QT_TRANSLATE_NOOP("Options", "Host a network game: wait for a player on UDP port PORT (%1 unless given).")},
     {OptionId::Join, "join", 0, "ADDRESS[:PORT]",
      QT_TRANSLATE_NOOP("Options", "Join the network game hosted at ADDRESS (a name, IPv4 or IPv6; [IPv6]:PORT).")},
     {OptionId::Delay, "delay", 0, "TICKS",
      QT_TRANSLATE_NOOP("Options",
-                       "In a network game, a key acts TICKS (0 to 10) ticks after its press; 2 unless given.")},
+                       "In a network game, a key acts TICKS (0 to %1) ticks after its press; %2 unless given.")},
     {OptionId::Window, "window", 0, "TICKS",
      QT_TRANSLATE_NOOP("Options",
-                       "In a network game, run up to TICKS (0 to 40) ticks ahead of the other player's keys; 12 unless "
+                       "In a network game, run up to TICKS (0 to %1) ticks ahead of the other player's keys; %2 unless "
                        "given.")},
     {OptionId::Help, "help", 'h', nullptr, QT_TRANSLATE_NOOP("Options", "Show this help and end.")},
     {OptionId::Version, "version", 0, nullptr, QT_TRANSLATE_NOOP("Options", "Show the version and end.")},
 };
 
 QString translated(const char *text) { return QCoreApplication::translate("Options", text); }
+
+// An option's help, its limits and defaults filled in from where the game
+// keeps them.
+QString helpOf(const OptionSpec &option)
+{
+    const QString help = translated(option.help);
+    switch (option.id) {
+    case OptionId::Host: return help.arg(net::kDefaultPort);
+    case OptionId::Delay: return help.arg(net::kMaxInputDelay).arg(net::kDefaultInputDelay);
+    case OptionId::Window: return help.arg(net::kMaxWindow).arg(net::kDefaultWindow);
+    default: return help;
+    }
+}
 
 const OptionSpec *findOption(QStringView name)
 {
@@ -113,7 +127,7 @@ QString usage()
         names += QStringLiteral("--") + QLatin1String(option.name);
         if (option.value)
             names += QLatin1Char(' ') + QLatin1String(option.value);
-        text += wrapped(names, translated(option.help), 24, 79);
+        text += wrapped(names, helpOf(option), 24, 79);
     }
     text += QLatin1Char('\n') +
             wrapped(QString(),

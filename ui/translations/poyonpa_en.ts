@@ -106,19 +106,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Host a network game: wait for a player on UDP port PORT (47099 unless given).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Join the network game hosted at ADDRESS (a name, IPv4 or IPv6; [IPv6]:PORT).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>In a network game, a key acts TICKS (0 to 10) ticks after its press; 2 unless given.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>In a network game, run up to TICKS (0 to 40) ticks ahead of the other player&apos;s keys; 12 unless given.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -143,6 +131,18 @@
     </message>
     <message>
         <source>Qt&apos;s own options, such as -style STYLE and -platform PLATFORM, are taken too.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Host a network game: wait for a player on UDP port PORT (%1 unless given).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In a network game, a key acts TICKS (0 to %1) ticks after its press; %2 unless given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In a network game, run up to TICKS (0 to %1) ticks ahead of the other player&apos;s keys; %2 unless given.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
