@@ -47,11 +47,7 @@ class TestKeymap : public QObject, private testing::MainWindowFixture {
 
 private slots:
     void initTestCase() { configureApplication(); }
-    void cleanup()
-    {
-        window.reset();
-        setPlayerKeys(kMatchKeys);
-    }
+    void cleanup() { window.reset(); }
 
     void codes_data()
     {
@@ -295,18 +291,18 @@ private slots:
     void translation()
     {
         QFETCH(PlayerKeys, keys);
-        setPlayerKeys(keys);
+        const KeyBindings bindings(keys);
         const PlayerKeys &used = playableKeys(keys) ? keys : kMatchKeys;
-        QCOMPARE(playerKeys(), used);
+        QCOMPARE(bindings.keys(), used);
         std::set<int> given;
         for (std::size_t b = 0; b < 2; ++b)
             for (std::size_t d = 0; d < kDirectionCount; ++d) {
-                QCOMPARE(matchCodeFor(used[b][d]), kMatchKeys[b][d]);
+                QCOMPARE(bindings.matchCodeFor(used[b][d]), kMatchKeys[b][d]);
                 given.insert(used[b][d]);
             }
         std::set<int> images;
         for (int code = 0; code < 256; ++code) {
-            const int to = matchCodeFor(code);
+            const int to = bindings.matchCodeFor(code);
             images.insert(to);
             if (!given.count(code)) {
                 QVERIFY2(!pushesSomething(to), qPrintable(QStringLiteral("%1 pushes as %2").arg(code).arg(to)));
@@ -315,16 +311,16 @@ private slots:
             }
         }
         QCOMPARE(int(images.size()), 256);
-        QCOMPARE(matchCodeFor(-1), -1);
-        QCOMPARE(matchCodeFor(300), 300);
+        QCOMPARE(bindings.matchCodeFor(-1), -1);
+        QCOMPARE(bindings.matchCodeFor(300), 300);
     }
 
     // Through the main window: player 1's own down key pushes body 0 down,
     // S no longer does, yet still counts as play.
     void rebindingPlaysThroughTheMainWindow()
     {
-        setPlayerKeys(kIjkl);
         MainWindow &w = loaded();
+        w.keyboard().setBindings(KeyBindings(kIjkl));
         QTest::keyPress(w.client(), Qt::Key_K);
         QCOMPARE(int(w.match().keyHeld[83]), 1);
         w.match().tick();

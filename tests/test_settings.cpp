@@ -322,18 +322,17 @@ private slots:
         };
         if (how != u"later")
             writeFile("[window]\nzoom=2\n");
-        setPlayerKeys(kMatchKeys);
         const std::unique_ptr<MainWindow> window = testing::loadedMainWindow();
         Gamepads pads(
             window->session(), [] { return true; }, Controls{}.pad);
         QStringList problems;
-        followControls(path, readControls(path, &problems), window->session(), pads, window.get());
+        followControls(path, readControls(path, &problems), *window, pads);
         QTest::keyPress(window->client(), Qt::Key_W);
         QCOMPARE(window->match().keyHeld[87], 1);
 
         const QByteArray text = "[player1]\nup=I\n[player2]\npad=none\n";
         writeFile(text);
-        QTRY_COMPARE_WITH_TIMEOUT(playerKeys()[0][Up], 73, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->keyboard().bindings().keys()[0][Up], 73, 10000);
         QCOMPARE(pads.padForBody(), (std::array<int, 2>{1, kNoPad}));
         QCOMPARE(window->match().keyHeld[87], 0);
         QTest::keyRelease(window->client(), Qt::Key_W);
@@ -341,7 +340,6 @@ private slots:
         QCOMPARE(window->match().keyHeld[87], 1);
         QTest::keyRelease(window->client(), Qt::Key_I);
         QCOMPARE(window->match().keyHeld[87], 0);
-        setPlayerKeys(kMatchKeys);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), text);
@@ -375,7 +373,7 @@ private slots:
             const std::unique_ptr<MainWindow> window = startWindows();
             Gamepads pads(
                 window->session(), [&window] { return window->takesPlayerInput(); }, controls.pad);
-            followControls(controlsPath(), controls, window->session(), pads, window.get());
+            followControls(controlsPath(), controls, *window, pads);
             QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 30000); // after the splash
             QTest::keyClick(window->client(), Qt::Key_Left);
             QTest::qWait(100);

@@ -39,7 +39,7 @@ bool Keyboard::eventFilter(QObject *watched, QEvent *event)
         return false;
 
     auto *key = static_cast<QKeyEvent *>(event);
-    const int code = matchCodeFor(*key);
+    const int code = bindings_.matchCodeFor(*key);
     // Whatever comes after a release settles it: its own press makes it a
     // repeat, anything else makes it real.
     const bool settled = awaitingPairedPress();

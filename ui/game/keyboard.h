@@ -14,6 +14,8 @@
 //      carry no pair and the wait ends at the next key event or timer.
 #pragma once
 
+#include "ui/input/keymap.h"
+
 #include <QBasicTimer>
 #include <QObject>
 
@@ -41,6 +43,9 @@ public:
     // Called when the Pause key goes down (once however long it is held),
     // after its press has reached the match like any other key's.
     void setPauseKeyHandler(std::function<void()> handler) { pauseKeyHandler_ = std::move(handler); }
+    // Who plays with which key from now on.
+    void setBindings(const KeyBindings &bindings) { bindings_ = bindings; }
+    const KeyBindings &bindings() const { return bindings_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -57,6 +62,7 @@ private:
     int releasedCode_ = -1; // the release waiting for its pair
     bool pauseHeld_ = false;
     std::function<void()> pauseKeyHandler_;
+    KeyBindings bindings_;
 };
 
 } // namespace poyonpa

@@ -152,20 +152,6 @@ int virtualKeyFor(const QKeyEvent &event)
 
 bool keptForMenus(int code) { return code == 18 || code == 121; }
 
-namespace {
-
-PlayerKeys currentKeys = kMatchKeys;
-
-// Identity until keys are given away; always a permutation, so that every
-// release lands on the code its press set.
-std::array<int, kVirtualKeyCount> translation = [] {
-    std::array<int, kVirtualKeyCount> t{};
-    for (int c = 0; c < kVirtualKeyCount; ++c)
-        t[std::size_t(c)] = c;
-    return t;
-}();
-
-} // namespace
 
 bool playableKeys(const PlayerKeys &keys)
 {
@@ -180,19 +166,18 @@ bool playableKeys(const PlayerKeys &keys)
     return true;
 }
 
-void setPlayerKeys(const PlayerKeys &keys)
+KeyBindings::KeyBindings(const PlayerKeys &keys) : keys_(playableKeys(keys) ? keys : kMatchKeys)
 {
-    currentKeys = playableKeys(keys) ? keys : kMatchKeys;
     for (int c = 0; c < kVirtualKeyCount; ++c)
-        translation[std::size_t(c)] = c;
+        translation_[std::size_t(c)] = c;
     std::vector<int> given, freed;
-    for (const auto &player : currentKeys)
+    for (const auto &player : keys_)
         for (int key : player)
             given.push_back(key);
-    for (std::size_t b = 0; b < currentKeys.size(); ++b)
-        for (std::size_t d = 0; d < currentKeys[b].size(); ++d) {
-            const int key = currentKeys[b][d], code = kMatchKeys[b][d];
-            translation[std::size_t(key)] = code;
+    for (std::size_t b = 0; b < keys_.size(); ++b)
+        for (std::size_t d = 0; d < keys_[b].size(); ++d) {
+            const int key = keys_[b][d], code = kMatchKeys[b][d];
+            translation_[std::size_t(key)] = code;
             if (std::find(given.begin(), given.end(), code) == given.end())
                 freed.push_back(code);
         }
@@ -204,19 +189,17 @@ void setPlayerKeys(const PlayerKeys &keys)
             std::find(std::begin(kMatchKeys[1]), std::end(kMatchKeys[1]), key) == std::end(kMatchKeys[1]))
             spare.push_back(key);
     for (std::size_t n = 0; n < freed.size() && n < spare.size(); ++n)
-        translation[std::size_t(freed[n])] = spare[n];
+        translation_[std::size_t(freed[n])] = spare[n];
 }
 
-const PlayerKeys &playerKeys() { return currentKeys; }
-
-int matchCodeFor(int virtualKey)
+int KeyBindings::matchCodeFor(int virtualKey) const
 {
     if (virtualKey < 0 || virtualKey >= kVirtualKeyCount)
         return virtualKey;
-    return translation[std::size_t(virtualKey)];
+    return translation_[std::size_t(virtualKey)];
 }
 
-int matchCodeFor(const QKeyEvent &event) { return matchCodeFor(virtualKeyFor(event)); }
+int KeyBindings::matchCodeFor(const QKeyEvent &event) const { return matchCodeFor(virtualKeyFor(event)); }
 
 namespace {
 

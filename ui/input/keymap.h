@@ -32,15 +32,29 @@ bool keptForMenus(int code);
 // Eight different keys with codes, none of them kept for the menus.
 bool playableKeys(const PlayerKeys &keys);
 
-// Who plays with which key (unplayable keys count as kMatchKeys). Each pressed key is translated so that the key
-// given to an action arrives as that action's match code, and a match code's
-// own key, when it was given away, arrives as a code that pushes nothing.
-// With kMatchKeys (the start) every code stays as it is.
-void setPlayerKeys(const PlayerKeys &keys);
-const PlayerKeys &playerKeys();
-int matchCodeFor(int virtualKey);
-// What the main window hands the match for a key event.
-int matchCodeFor(const QKeyEvent &event);
+// Who plays with which key, as a value the keyboard is handed (unplayable
+// keys count as kMatchKeys). Each pressed key is translated so that the key
+// given to an action arrives as that action's match code, and a match
+// code's own key, when it was given away, arrives as a code that pushes
+// nothing. With kMatchKeys (the start) every code stays as it is.
+class KeyBindings {
+public:
+    KeyBindings() : KeyBindings(kMatchKeys) {}
+    explicit KeyBindings(const PlayerKeys &keys);
+
+    const PlayerKeys &keys() const { return keys_; }
+    int matchCodeFor(int virtualKey) const;
+    // What the main window hands the match for a key event.
+    int matchCodeFor(const QKeyEvent &event) const;
+
+    friend bool operator==(const KeyBindings &a, const KeyBindings &b) { return a.keys_ == b.keys_; }
+
+private:
+    PlayerKeys keys_;
+    // Always a permutation, so that every release lands on the code its
+    // press set.
+    std::array<int, kVirtualKeyCount> translation_{};
+};
 
 // A key's name as the settings file and the controls window spell it
 // ("W", "Up", "Num+5"), and back; empty and -1 for keys without one.

@@ -131,14 +131,14 @@ void showRecording(MainWindow &window, Recorder &recorder)
     QObject::connect(&recorder, &Recorder::stopped, &window, stopped);
 }
 
-void followControls(const QString &path, const Controls &now, Session &session, Gamepads &pads, QObject *owner)
+void followControls(const QString &path, const Controls &now, MainWindow &window, Gamepads &pads)
 {
-    auto *watcher = new ControlsWatcher(path, now, owner);
-    QObject::connect(watcher, &ControlsWatcher::changed, owner, [&session, &pads](const Controls &controls) {
+    auto *watcher = new ControlsWatcher(path, now, &window);
+    QObject::connect(watcher, &ControlsWatcher::changed, &window, [&window, &pads](const Controls &controls) {
         // A key held now would be let go under its new meaning and stay
         // held under the old one.
-        session.releaseHeldKeys();
-        setPlayerKeys(controls.keys);
+        window.session().releaseHeldKeys();
+        window.keyboard().setBindings(KeyBindings(controls.keys));
         pads.setPadForBody(controls.pad);
     });
 }
@@ -224,10 +224,10 @@ int runGame(int argc, char **argv)
         }
     }
     const std::unique_ptr<MainWindow> window = startWindows();
-    setPlayerKeys(controls.keys);
+    window->keyboard().setBindings(KeyBindings(controls.keys));
     Gamepads pads(
         window->session(), [&window] { return window->takesPlayerInput(); }, controls.pad);
-    followControls(controlsPath(), controls, window->session(), pads, window.get());
+    followControls(controlsPath(), controls, *window, pads);
     if (recorder) {
         recorder->attach(window->session());
         showRecording(*window, *recorder);

@@ -41,7 +41,7 @@ void showRecording(MainWindow &window, Recorder &recorder);
 
 // The running game follows the settings file at `path`: keys and pads
 // changed there play at once, the keys held then let go (the zoom waits for
-// the next start). `now`: the controls played with. Lives as long as `owner`.
-void followControls(const QString &path, const Controls &now, Session &session, Gamepads &pads, QObject *owner);
+// the next start). `now`: the controls played with. Lives as long as `window`.
+void followControls(const QString &path, const Controls &now, MainWindow &window, Gamepads &pads);
 
 } // namespace poyonpa
