@@ -160,7 +160,7 @@ echo "== a network game, Linux against Windows, through a relay losing a tenth"
 # The Windows runner with Qt Network joins the Linux one's game; both must
 # confirm the same ticks and write the same recording.
 network_match() {
-    WINEPATH="$POYONPA_QT_WINDOWS/bin" tests/network_match.sh "$native_sim" "wine build/windows/poyonpa-sim.exe" \
+    WINEPATH="$POYONPA_QT_WINDOWS/bin" tests/network/network_match.sh "$native_sim" "wine build/windows/poyonpa-sim.exe" \
         build/release/tests/udp_relay tests/network
 }
 check "Linux hosts, Windows joins: same recordings, replayed" network_match

@@ -2,7 +2,7 @@
 // message gives the very same bytes back, and a side in the middle of a
 // game takes it without harm, counting it as malformed exactly when it
 // could not be read.
-#include "../simulated_game.h"
+#include "../support/simulated_game.h"
 #include "network/wire.h"
 
 #include <cstddef>

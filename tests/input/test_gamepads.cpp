@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace poyonpa;
@@ -34,9 +35,9 @@ constexpr int kTickMs = 10;
 // The default: the first pad plays player 2 (body 1), the second player 1.
 constexpr std::array<int, 2> kFirstPadIsPlayer2{1, 0};
 
-// Lets the event loop run for a while, so that a wake that should not come
-// has the time to.
-void settle() { QTest::qWait(60); }
+// Delivers every event already due. A pad's file is written before this
+// runs, so a wake on it comes in this very pass or not at all.
+void settle() { QCoreApplication::processEvents(); }
 
 } // namespace
 
@@ -131,6 +132,8 @@ private slots:
             QSKIP("a pad is plugged in here: the game loads SDL for it");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // Says on stderr when a window is painted.
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.widgets.painting=true"));
         QProcess game;
         game.setProcessEnvironment(env);
         game.start(QStringLiteral(POYONPA_PATH), {});
@@ -143,9 +146,17 @@ private slots:
             QFile maps(QStringLiteral("/proc/%1/maps").arg(game.processId()));
             return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
         };
-        // The splash is up with its font; the pads' first look comes next.
-        QTRY_VERIFY_WITH_TIMEOUT(mapped().contains(".ttf"), 30000);
-        QTest::qWait(1500);
+        // The main window painted: the splash's time is up, and the pads
+        // have had their first look, and more, long before.
+        QByteArray painted;
+        const auto mainWindowPainted = [&] {
+            painted += game.readAllStandardError();
+            const QList<QByteArray> lines = painted.split('\n');
+            return std::any_of(lines.begin(), lines.end(), [](const QByteArray &line) {
+                return line.contains("Syncing QRegion") && line.contains("of poyonpa::MainWindow(");
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindowPainted(), 30000);
         const QByteArray now = mapped();
         QVERIFY(now.contains("libQt6Widgets"));
         QVERIFY(!now.contains("libSDL2"));
@@ -170,7 +181,8 @@ private slots:
         QCOMPARE(wakes, 0);
 
         QVERIFY(device.stir());
-        QTRY_COMPARE(wakes, 1);
+        settle();
+        QCOMPARE(wakes, 1);
         settle();
         QCOMPARE(wakes, 1); // read empty on waking, so it does not fire on
 
@@ -184,7 +196,8 @@ private slots:
         settle();
         QCOMPARE(wakes, 1);
         device.stir();
-        QTRY_COMPARE(wakes, 2);
+        settle();
+        QCOMPARE(wakes, 2);
 
         device.pullOut();
         QTRY_COMPARE(wakes, 3);
@@ -355,7 +368,7 @@ private slots:
     {
         MainWindow &w = start();
         w.view().setTimerInterval(10);
-        QTest::qWait(30);
+        QTRY_VERIFY(w.tickClock().gameTime() > 0);
         auto early = std::make_unique<VirtualPad>();
         pads->poll();
         VirtualPad late;

@@ -27,6 +27,13 @@ using namespace poyonpa;
 
 namespace {
 
+// Eats the timer events of what it watches: a splash so held stays up
+// until the test closes it.
+class HoldTimers final : public QObject {
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Timer; }
+};
+
 // Counts the key events that reach a widget past the key preview.
 class KeySpy final : public QObject {
 public:
@@ -294,10 +301,13 @@ private slots:
         window->startUp();
         QPointer<Splash> splash = window->splash();
         QVERIFY(splash);
+        // The splash stays up for the check, however long it takes.
+        HoldTimers hold;
+        splash->installEventFilter(&hold);
         QVERIFY(QTest::qWaitForWindowExposed(splash));
         const QPoint middle = centreOf(splash->screen()->availableGeometry());
-        // Well before the splash closes itself.
-        QTRY_VERIFY_WITH_TIMEOUT(splash && (centreOf(splash->frameGeometry()) - middle).manhattanLength() <= 1, 1000);
+        QTRY_VERIFY(splash && (centreOf(splash->frameGeometry()) - middle).manhattanLength() <= 1);
+        QVERIFY(splash->isVisible());
         splash->close();
         window->view().setTimerInterval(0);
         window->showCentred();

@@ -1,6 +1,6 @@
 // A key held down on a real X server, with the server's own auto-repeat:
 // the game started as the player starts it must never see the key let go
-// until it is, and every tick meanwhile finds it held. tests/with_xvfb.sh
+// until it is, and every tick meanwhile finds it held. tests/support/with_xvfb.sh
 // gives it a server of its own; xdotool holds the key.
 #include "ui/game/main_window.h"
 #include "ui/input/keymap.h"
@@ -43,7 +43,7 @@ private slots:
     void heldKeyIsNeverLetGo()
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("needs an X server (tests/with_xvfb.sh)");
+            QSKIP("needs an X server (tests/support/with_xvfb.sh)");
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("needs xdotool");
         const std::unique_ptr<MainWindow> game = startWindows();

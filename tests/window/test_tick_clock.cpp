@@ -218,7 +218,11 @@ private slots:
         QVERIFY(!m->clock.running());
         m->match.reset(); // the reset's interval starts nothing either
         QVERIFY(!m->clock.running());
-        QTest::qWait(50); // a rest would have counted five ticks by now
+        // A second later on the clock: no tick runs, none is slept through.
+        const qint64 later = m->clock.now() + 1000 * ms;
+        m->clock.wakeAt(later);
+        QCOMPARE(m->clock.runDueTicks(later), 0);
+        QVERIFY(!m->clock.resting()); // a rest would count by the clock
         QCOMPARE(m->clock.gameTime(), paused);
         QCOMPARE(m->clock.ticksRun(), 2);
 
