@@ -9,8 +9,7 @@
 
 namespace poyonpa {
 
-RecordingWriter::RecordingWriter(LineSink sink, Checks checks)
-    : sink_(std::move(sink)), checks_(checks == Checks::On)
+RecordingWriter::RecordingWriter(LineSink sink, Checks checks) : sink_(std::move(sink)), checks_(checks == Checks::On)
 {}
 
 void RecordingWriter::line(std::string text)

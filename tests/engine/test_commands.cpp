@@ -103,21 +103,17 @@ private slots:
             r.ticks(4, 4);
             r.writer.ticksUpTo(6);
         }) << QByteArray("# poyonpa recording format 1 game 1.00\ndown 37\ntick 3\nup 37\nrestart\ntick 3\n");
-        QTest::newRow("a check a second; a rest over two marks checks once")
-            << true << WriterSteps([](WriterRun &r) {
-                   r.ticks(1, 100);
-                   r.ticks(350, 350);
-                   r.ticks(351, 400);
-               })
-            << QByteArray("tick 100\ncheck tick=100\ntick 250\ncheck tick=350\ntick 50\ncheck tick=400\n");
-        QTest::newRow("a match's end checks once, in the middle of a second")
-            << true << WriterSteps([](WriterRun &r) {
-                   r.ticks(1, 56);
-                   r.ticks(57, 120, true);
-                   r.ticks(121, 121);
-                   r.ticks(122, 122, true);
-               })
-            << QByteArray("tick 57\ncheck tick=57\ntick 43\ncheck tick=100\ntick 22\ncheck tick=122\n");
+        QTest::newRow("a check a second; a rest over two marks checks once") << true << WriterSteps([](WriterRun &r) {
+            r.ticks(1, 100);
+            r.ticks(350, 350);
+            r.ticks(351, 400);
+        }) << QByteArray("tick 100\ncheck tick=100\ntick 250\ncheck tick=350\ntick 50\ncheck tick=400\n");
+        QTest::newRow("a match's end checks once, in the middle of a second") << true << WriterSteps([](WriterRun &r) {
+            r.ticks(1, 56);
+            r.ticks(57, 120, true);
+            r.ticks(121, 121);
+            r.ticks(122, 122, true);
+        }) << QByteArray("tick 57\ncheck tick=57\ntick 43\ncheck tick=100\ntick 22\ncheck tick=122\n");
         QTest::newRow("started in a running game") << true << WriterSteps([](WriterRun &r) {
             r.writer.start(250);
             r.ticks(251, 300);

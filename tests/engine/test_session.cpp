@@ -214,18 +214,14 @@ private slots:
         QTest::newRow("the third slot, which no rule uses") << F([](Match &m) { m.vx[2] = 5; }) << false << false;
         QTest::newRow("a power that is no number") << F([](Match &m) { m.power[0] = std::nan(""); }) << false << false;
         QTest::newRow("the power runs out") << F([](Match &m) { m.power[1] = 0; }) << true << false;
-        QTest::newRow("over, a body with speed")
-            << F([](Match &m) {
-                   m.gameOver = 1;
-                   m.vx[1] = 3;
-               })
-            << false << false;
-        QTest::newRow("the computer's -0 speed before a key")
-            << F([](Match &m) {
-                   m.players = 1;
-                   m.vy[0] = -0.0;
-               })
-            << true << false;
+        QTest::newRow("over, a body with speed") << F([](Match &m) {
+            m.gameOver = 1;
+            m.vx[1] = 3;
+        }) << false << false;
+        QTest::newRow("the computer's -0 speed before a key") << F([](Match &m) {
+            m.players = 1;
+            m.vy[0] = -0.0;
+        }) << true << false;
     }
     void tickAnswersBitForBit()
     {

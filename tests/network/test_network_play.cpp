@@ -3,13 +3,13 @@
 // would part the two games is refused with a word in the caption, the
 // caption follows the link, and a goodbye ends the game with a message.
 #include "game_info.h"
-#include "ui/common/language.h"
 #include "main_window_fixture.h"
+#include "ui/common/language.h"
 #include "ui/game/face_slot.h"
 #include "ui/game/pixel_rounding.h"
 #include "ui/network/network_play.h"
-#include "ui/network/network_window.h"
 #include "ui/network/network_texts.h"
+#include "ui/network/network_window.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -207,8 +207,7 @@ private slots:
         QTest::newRow("window") << "window"
                                 << QStringList{"(0 to " + n(net::kMaxWindow) + ")",
                                                n(net::kDefaultWindow) + " unless given"}
-                                << QStringList{"(0 to " + n(net::kMaxWindow) + ")",
-                                               n(net::kDefaultWindow) + " unless"};
+                                << QStringList{"(0 to " + n(net::kMaxWindow) + ")", n(net::kDefaultWindow) + " unless"};
     }
     void manualAndHelpStateLimits()
     {
@@ -219,8 +218,8 @@ private slots:
         QVERIFY(manual.open(QIODevice::ReadOnly | QIODevice::Text));
         const QString text = QString::fromUtf8(manual.readAll());
         // The option's entry: from its item to the next.
-        const qsizetype from = text.indexOf(QRegularExpression(QStringLiteral("\\n\\.TP\\n\\.B[IR]? \\\\-\\\\-") +
-                                                               option + QStringLiteral("[ \\n]")));
+        const qsizetype from = text.indexOf(
+            QRegularExpression(QStringLiteral("\\n\\.TP\\n\\.B[IR]? \\\\-\\\\-") + option + QStringLiteral("[ \\n]")));
         QVERIFY2(from > 0, qPrintable(option));
         const QString entry = text.mid(from, text.indexOf(QStringLiteral("\n.TP\n"), from + 1) - from);
         for (const QString &said : inManual)

@@ -93,7 +93,7 @@ private slots:
         QString error;
         QVERIFY2(recorder.open(path, false, error), qPrintable(error));
         recorder.attach(w->session());
-        QMap<long long, QByteArray> states; // game time -> the window's trace line
+        QMap<long long, QByteArray> states;   // game time -> the window's trace line
         SessionWatcher watcher(w->session()); // after the recorder has written the tick
         watcher.onTick = [&](long long gameTime) {
             states.insert(gameTime, QByteArray::fromStdString(w->session().traceLine()));
@@ -155,7 +155,7 @@ private slots:
         QString error;
         QVERIFY2(recorder.open(path, false, error), qPrintable(error));
         recorder.attach(w->session());
-        QMap<long long, QByteArray> states; // game time -> the window's trace line
+        QMap<long long, QByteArray> states;   // game time -> the window's trace line
         SessionWatcher watcher(w->session()); // after the recorder has written the tick
         watcher.onTick = [&](long long gameTime) {
             states.insert(gameTime, QByteArray::fromStdString(w->session().traceLine()));

@@ -152,7 +152,6 @@ int virtualKeyFor(const QKeyEvent &event)
 
 bool keptForMenus(int code) { return code == 18 || code == 121; }
 
-
 bool playableKeys(const PlayerKeys &keys)
 {
     std::vector<int> seen;

@@ -173,7 +173,8 @@ void NetworkPlay::finished()
     std::fprintf(stderr, "poyonpa: %s\n", qPrintable(message));
     emit ended(message);
     if (end.reason != net::EndReason::LocalQuit) {
-        auto *box = new QMessageBox(QMessageBox::Information, window_.caption().title(), message, QMessageBox::Ok, &window_);
+        auto *box =
+            new QMessageBox(QMessageBox::Information, window_.caption().title(), message, QMessageBox::Ok, &window_);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }

@@ -8,8 +8,7 @@
 
 namespace poyonpa {
 
-Recorder::Recorder(QObject *parent)
-    : QObject(parent), writer_([this](std::string_view line) { writeLine(line); })
+Recorder::Recorder(QObject *parent) : QObject(parent), writer_([this](std::string_view line) { writeLine(line); })
 {
     // A game killed leaves a recording that replays up to its last second.
     flushTimer_.setInterval(1000);

@@ -1,8 +1,8 @@
 #include "ui/startup/command_line.h"
 
 #include "game_info.h"
-#include "udp/udp_peer.h"
 #include "network/play_limits.h"
+#include "udp/udp_peer.h"
 #include "ui/network/network_texts.h"
 
 #include <QCoreApplication>
@@ -219,8 +219,7 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
         case OptionId::Join: options.join = value; break;
         case OptionId::Delay:
         case OptionId::Window: {
-            const int high =
-                option->id == OptionId::Delay ? net::kMaxInputDelay : net::kMaxWindow;
+            const int high = option->id == OptionId::Delay ? net::kMaxInputDelay : net::kMaxWindow;
             bool ok = false;
             const int ticks = value.toInt(&ok);
             if (!ok || ticks < 0 || ticks > high) {
