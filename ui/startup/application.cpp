@@ -1,6 +1,7 @@
 #include "ui/startup/application.h"
 
 #include "game_info.h"
+#include "script/script_reader.h"
 #include "ui/common/app_identity.h"
 #include "ui/common/centring.h"
 #include "ui/common/language.h"
@@ -172,7 +173,7 @@ int runGame(int argc, char **argv)
     QString error;
     if (!readOptions(QApplication::arguments(), options, error)) {
         say(QStringLiteral("poyonpa: ") + error + QStringLiteral("\n") + usage());
-        return 2;
+        return kExitBadInput;
     }
     if (answered(options))
         return 0;
@@ -190,7 +191,7 @@ int runGame(int argc, char **argv)
         std::string why;
         if (!replay->loadFile(options.replay, why)) {
             say(QString::fromStdString(why));
-            return 2;
+            return kExitBadInput;
         }
     }
     const bool networked = options.host || !options.join.isEmpty();
@@ -205,7 +206,7 @@ int runGame(int argc, char **argv)
             const std::optional<JoinAddress> address = parseJoinAddress(options.join, problem);
             if (!address) {
                 say(QStringLiteral("poyonpa: ") + addressProblemMessage(problem));
-                return 2;
+                return kExitBadInput;
             }
             n.join = *address;
         }
@@ -220,7 +221,7 @@ int runGame(int argc, char **argv)
         recorder = std::make_unique<Recorder>();
         if (!recorder->open(options.record, options.overwrite, error)) {
             say(QStringLiteral("poyonpa: ") + error);
-            return 2;
+            return kExitBadInput;
         }
     }
     const std::unique_ptr<MainWindow> window = startWindows();
