@@ -35,4 +35,8 @@ struct PeerEnd {
     std::optional<std::uint64_t> theirDigest;
 };
 
+// A digest or a rules fingerprint as both sides' messages and reports
+// write it: sixteen hexadecimal digits.
+std::string hexDigits(std::uint64_t value);
+
 } // namespace poyonpa::net

@@ -11,14 +11,14 @@ namespace {
 // The digests' ticks kept for a report: a parting is found within a few.
 constexpr std::size_t kReportMarksKept = 16;
 
-std::string hex(std::uint64_t value)
+} // namespace
+
+std::string hexDigits(std::uint64_t value)
 {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
     return text;
 }
-
-} // namespace
 
 NetworkGame::NetworkGame(Session &session, PeerSettings settings, Peer::Send send, std::string hostAddress)
     : session_(session), peer_(session, std::move(settings), std::move(send), std::move(hostAddress)),
@@ -122,8 +122,9 @@ std::string NetworkGame::outOfStepReport() const
     const std::string text = reportText_.str();
     const auto at = reportMarks_.find(end.tick);
     std::string out = text.substr(0, at != reportMarks_.end() ? at->second.bytes : text.size());
-    out += "# the two games went out of step at tick " + std::to_string(end.tick) + " (digest " + hex(end.ourDigest) +
-           " here, " + (end.theirDigest ? hex(*end.theirDigest) : std::string("unknown")) + " there)\n";
+    out += "# the two games went out of step at tick " + std::to_string(end.tick) + " (digest " +
+           hexDigits(end.ourDigest) + " here, " +
+           (end.theirDigest ? hexDigits(*end.theirDigest) : std::string("unknown")) + " there)\n";
     if (at != reportMarks_.end())
         out += "# this side's state at that tick:\n# check " + at->second.trace + '\n';
     return out;

@@ -10,7 +10,6 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 
@@ -47,13 +46,6 @@ bool playSteps(ScriptSteps &steps, net::NetworkGame &game)
             game.steer(*steering, step.input.kind == Input::Kind::KeyDown);
         return true;
     }) != ScriptSteps::Next::Over;
-}
-
-std::string hex(std::uint64_t value)
-{
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-    return text;
 }
 
 int play(const NetworkSideOptions &options, std::istream &script, std::ostream &out, std::ostream &err)
@@ -212,13 +204,15 @@ std::string endText(const net::PeerEnd &end)
         case RefuseReason::GameVersion:
             return "refused: game version " + end.ourVersion + " here, " + end.theirVersion + " at the host";
         case RefuseReason::Rules:
-            return "refused: rules " + hex(end.ourRules) + " here, " + hex(end.theirRules) + " at the host";
+            return "refused: rules " + net::hexDigits(end.ourRules) + " here, " + net::hexDigits(end.theirRules) +
+                   " at the host";
         case RefuseReason::Full: return "the host already has a player";
         }
         return "refused";
     case EndReason::OutOfStep:
-        return "the two games went out of step at tick " + std::to_string(end.tick) + " (digest " + hex(end.ourDigest) +
-               " here, " + (end.theirDigest ? hex(*end.theirDigest) : std::string("unknown")) + " there)";
+        return "the two games went out of step at tick " + std::to_string(end.tick) + " (digest " +
+               net::hexDigits(end.ourDigest) + " here, " +
+               (end.theirDigest ? net::hexDigits(*end.theirDigest) : std::string("unknown")) + " there)";
     }
     return {};
 }
