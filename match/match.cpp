@@ -262,10 +262,15 @@ void Match::showBodiesAndBars()
     POYONPA_UNROLL_BODIES
     for (std::int16_t n = 0; n <= 1; ++n) {
         loopIndex = n;
-        if (y[n] != oldy[n])
-            view_.setSlotTop(n, toSingle(y[n]));
-        if (x[n] != oldx[n])
+        // Nested rather than two flags: each test stays one compare and jump.
+        if (y[n] != oldy[n]) {
+            if (x[n] != oldx[n])
+                view_.moveSlot(n, toSingle(x[n]), toSingle(y[n]));
+            else
+                view_.setSlotTop(n, toSingle(y[n]));
+        } else if (x[n] != oldx[n]) {
             view_.setSlotLeft(n, toSingle(x[n]));
+        }
         // A box keeps its drawing: a bar whose power has not changed since
         // it was drawn would look no different drawn again.
         if (power[n] == drawnPower_[n])
@@ -273,9 +278,7 @@ void Match::showBodiesAndBars()
         drawnPower_[n] = power[n];
         const Box bar = powerBar(n);
         const double w = view_.boxWidth(bar);
-        const float h = view_.boxHeight(bar);
-        const float len = toSingle(power[n] * w / fullPower);
-        drawPowerBar(view_, bar, len, h);
+        view_.showPowerBar(bar, toSingle(power[n] * w / fullPower));
     }
     loopIndex = 2;
 }

@@ -41,6 +41,9 @@ public:
     virtual void copyPicture(int from, int to) = 0;
     virtual void setSlotLeft(int slot, float left) = 0;
     virtual void setSlotTop(int slot, float top) = 0;
+    // Both at once, for a body that moved both ways: by default the top,
+    // then the left.
+    virtual void moveSlot(int slot, float left, float top);
     virtual void setSlotWidth(int slot, float width) = 0;
     virtual void setSlotHeight(int slot, float height) = 0;
     // Off returns the slot to its picture's natural 32 x 32; on scales the
@@ -55,6 +58,9 @@ public:
     // Outline from (x, y) to (x + dx, y + dy); dx == 0 draws a vertical line.
     virtual void outlineBox(Box box, float x, float y, float dx, float dy, Rgb colour) = 0;
     virtual void circle(Box box, float cx, float cy, float radius, Rgb colour) = 0;
+    // Power bar `bar` shows `length` of power left; by default it is drawn
+    // with two fills (drawPowerBar below).
+    virtual void showPowerBar(Box bar, float length);
 
     // Tick interval in milliseconds; 0 stops the tick.
     virtual void setTimerInterval(int milliseconds) = 0;
@@ -66,8 +72,9 @@ inline constexpr Rgb kPowerLeftColour = rgb(0, 255, 0);
 inline constexpr Rgb kPowerSpentColour = rgb(0, 0, 0);
 
 // Draws power bar `bar`, its power left `length` long.
-inline void drawPowerBar(View &view, Box bar, float length, float height)
+inline void drawPowerBar(View &view, Box bar, float length)
 {
+    const float height = view.boxHeight(bar);
     view.fillBox(bar, 0, 0, length, height, kPowerLeftColour);
     view.fillBox(bar, length, 0, view.boxWidth(bar), height, kPowerSpentColour);
 }

@@ -119,6 +119,7 @@ float Session::Tee::boxHeight(Box box) const { return attached_ ? attached_->box
 void Session::Tee::copyPicture(int from, int to) { POYONPA_TEE(copyPicture(from, to)) }
 void Session::Tee::setSlotLeft(int slot, float left) { POYONPA_TEE(setSlotLeft(slot, left)) }
 void Session::Tee::setSlotTop(int slot, float top) { POYONPA_TEE(setSlotTop(slot, top)) }
+void Session::Tee::moveSlot(int slot, float left, float top) { POYONPA_TEE(moveSlot(slot, left, top)) }
 void Session::Tee::setSlotWidth(int slot, float width) { POYONPA_TEE(setSlotWidth(slot, width)) }
 void Session::Tee::setSlotHeight(int slot, float height) { POYONPA_TEE(setSlotHeight(slot, height)) }
 void Session::Tee::setSlotStretch(int slot, bool on) { POYONPA_TEE(setSlotStretch(slot, on)) }
@@ -135,6 +136,7 @@ void Session::Tee::circle(Box box, float cx, float cy, float radius, Rgb colour)
 {
     POYONPA_TEE(circle(box, cx, cy, radius, colour))
 }
+void Session::Tee::showPowerBar(Box bar, float length) { POYONPA_TEE(showPowerBar(bar, length)) }
 void Session::Tee::setTimerInterval(int milliseconds) { POYONPA_TEE(setTimerInterval(milliseconds)) }
 
 #undef POYONPA_TEE

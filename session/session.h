@@ -121,11 +121,13 @@ private:
         void copyPicture(int from, int to) override;
         void setSlotLeft(int slot, float left) override;
         void setSlotTop(int slot, float top) override;
+        void moveSlot(int slot, float left, float top) override;
         void setSlotWidth(int slot, float width) override;
         void setSlotHeight(int slot, float height) override;
         void setSlotStretch(int slot, bool on) override;
         void setBannerVisible(bool visible) override;
         void fillBox(Box box, float x1, float y1, float x2, float y2, Rgb colour) override;
+        void showPowerBar(Box bar, float length) override;
         void outlineBox(Box box, float x, float y, float dx, float dy, Rgb colour) override;
         void circle(Box box, float cx, float cy, float radius, Rgb colour) override;
         void setTimerInterval(int milliseconds) override;

@@ -22,11 +22,4 @@ void ViewMirror::setSlotStretch(int slot, bool on)
         s.width = s.height = kBodySize;
 }
 
-void ViewMirror::fillBox(Box box, float, float, float x2, float, Rgb colour)
-{
-    // A bar's length is where its power left ends.
-    if (box != Box::Arena && colour == kPowerLeftColour)
-        barLength[box == Box::PowerBar0 ? 0 : 1] = x2;
-}
-
 } // namespace poyonpa

@@ -31,7 +31,7 @@ public:
     std::array<SlotState, kSlotCount> faceSlots;
     bool bannerVisible = false;
     int timerInterval = 0;
-    // How long each bar's power left was drawn last.
+    // How long each bar's power left was shown last.
     std::array<float, 2> barLength{};
 
     float boxWidth(Box box) const override { return box == Box::Arena ? arenaWidth : barWidth; }
@@ -39,11 +39,16 @@ public:
     void copyPicture(int from, int to) override { faceSlots[idx(to)].picture = faceSlots[idx(from)].picture; }
     void setSlotLeft(int slot, float left) override { faceSlots[idx(slot)].left = left; }
     void setSlotTop(int slot, float top) override { faceSlots[idx(slot)].top = top; }
+    void moveSlot(int slot, float left, float top) override
+    {
+        faceSlots[idx(slot)].left = left;
+        faceSlots[idx(slot)].top = top;
+    }
     void setSlotWidth(int slot, float width) override { faceSlots[idx(slot)].width = width; }
     void setSlotHeight(int slot, float height) override { faceSlots[idx(slot)].height = height; }
     void setSlotStretch(int slot, bool on) override;
     void setBannerVisible(bool visible) override { bannerVisible = visible; }
-    void fillBox(Box box, float x1, float y1, float x2, float y2, Rgb colour) override;
+    void showPowerBar(Box bar, float length) override { barLength[bar == Box::PowerBar0 ? 0 : 1] = length; }
     void setTimerInterval(int milliseconds) override { timerInterval = milliseconds; }
 
 private:

@@ -106,6 +106,11 @@ public:
             bar << fill(box, x1, y1, x2, y2, colour);
         }
     }
+    void showPowerBar(Box bar, float length) override
+    {
+        screen.showPowerBar(bar, length);
+        View::showPowerBar(bar, length); // the fills, recorded above
+    }
     void outlineBox(Box box, float x, float y, float dx, float dy, Rgb colour) override
     {
         calls << QStringLiteral("outline %1 %2 %3 +%4 +%5 %6")

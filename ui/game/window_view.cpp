@@ -33,6 +33,7 @@ float WindowView::boxHeight(Box b) const { return static_cast<float>(box(b)->hei
 void WindowView::copyPicture(int from, int to) { slot(to)->setPicture(slot(from)->picture()); }
 void WindowView::setSlotLeft(int s, float left) { slot(s)->move(toPixels(left), slot(s)->y()); }
 void WindowView::setSlotTop(int s, float top) { slot(s)->move(slot(s)->x(), toPixels(top)); }
+void WindowView::moveSlot(int s, float left, float top) { slot(s)->move(toPixels(left), toPixels(top)); }
 
 void WindowView::setSlotWidth(int s, float width) { slot(s)->resize(std::max(0, toPixels(width)), slot(s)->height()); }
 
@@ -84,8 +85,7 @@ void WindowView::showMirror(const ViewMirror &shown)
         if (shown.barLength[n] == barShown_[n])
             continue;
         barShown_[n] = shown.barLength[n];
-        const Box bar = powerBar(static_cast<int>(n));
-        drawPowerBar(*this, bar, shown.barLength[n], boxHeight(bar));
+        showPowerBar(powerBar(static_cast<int>(n)), shown.barLength[n]);
     }
 }
 

@@ -32,6 +32,7 @@ public:
     void copyPicture(int from, int to) override;
     void setSlotLeft(int slot, float left) override;
     void setSlotTop(int slot, float top) override;
+    void moveSlot(int slot, float left, float top) override;
     void setSlotWidth(int slot, float width) override;
     void setSlotHeight(int slot, float height) override;
     void setSlotStretch(int slot, bool on) override;
