@@ -228,7 +228,7 @@ bool readSet(const CommandRow &, const Words &w, std::string_view, ScriptCommand
 bool readCheck(const CommandRow &, const Words &, std::string_view rest, ScriptCommand &c, std::string &)
 {
     c.kind = Kind::Check;
-    c.fields = rest;
+    c.fields = std::string(rest);
     return true;
 }
 

@@ -30,7 +30,7 @@ struct ScriptCommand {
     Kind kind = Kind::None;
     Input input;
     std::int64_t ticks = 0;
-    std::string_view fields; // Check: points into the line read
+    std::string fields; // Check
     float width = 0, height = 0;
     Value value = Value::X;
     int body = 0;

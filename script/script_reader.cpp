@@ -44,51 +44,57 @@ LineRead readLine(std::istream &in, std::string &line)
 
 } // namespace
 
-int forEachScriptLine(std::istream &in, std::ostream &err, std::string_view program, const LineHandler &onLine,
-                      std::ostream *flushFirst)
+ScriptLineReader::ScriptLineReader(std::istream &in, std::ostream &err, std::string_view program,
+                                   std::ostream *flushFirst)
+    : in_(in), err_(err), program_(program), flushFirst_(flushFirst)
+{}
+
+void ScriptLineReader::fail(int status, const std::string &message)
 {
-    std::string line;
-    std::string error;
-    RecordingHeader header;
-    auto complain = [&](long number, const std::string &message) {
-        if (flushFirst)
-            flushFirst->flush();
-        err << program << ": line " << number << ": " << message << ": " << echoLine(line) << '\n';
-    };
-    for (long number = 1;; ++number) {
-        const LineRead read = readLine(in, line);
-        if (read == LineRead::End)
-            break;
-        if (number == 1 && line.starts_with(kByteOrderMark))
-            line.erase(0, kByteOrderMark.size());
-        if (number == 1 && read != LineRead::TooLong) {
-            const auto found = readRecordingHeader(line, error);
-            if (!found || !formatReadable(*found, error)) {
-                complain(number, error);
-                return kExitBadInput;
-            }
-            header = *found;
+    over_ = true;
+    status_ = status;
+    if (flushFirst_)
+        flushFirst_->flush();
+    err_ << program_ << ": line " << number_ << ": " << message << ": " << echoLine(line_) << '\n';
+}
+
+bool ScriptLineReader::next(std::string_view &line)
+{
+    if (over_)
+        return false;
+    ++number_;
+    const LineRead read = readLine(in_, line_);
+    if (read == LineRead::End) {
+        over_ = true;
+        if (in_.bad()) {
+            status_ = kExitBadInput;
+            err_ << program_ << ": cannot read the script\n";
         }
-        // The game writes whole lines: one cut short is a damaged recording,
-        // and a cut "tick 120" would read as "tick 1".
-        if (read == LineRead::LastLineUnended && header.isRecording) {
-            complain(number, "the recording is cut short: its last line has no line end");
-            return kExitBadInput;
-        }
-        if (read == LineRead::TooLong) {
-            complain(number, "line longer than " + std::to_string(kMaxLineLength) + " bytes");
-            return kExitBadInput;
-        }
-        if (const int status = onLine(line, error)) {
-            complain(number, error);
-            return status;
-        }
+        return false;
     }
-    if (in.bad()) {
-        err << program << ": cannot read the script\n";
-        return kExitBadInput;
+    if (number_ == 1 && line_.starts_with(kByteOrderMark))
+        line_.erase(0, kByteOrderMark.size());
+    if (number_ == 1 && read != LineRead::TooLong) {
+        std::string error;
+        const auto found = readRecordingHeader(line_, error);
+        if (!found || !formatReadable(*found, error)) {
+            fail(kExitBadInput, error);
+            return false;
+        }
+        isRecording_ = found->isRecording;
     }
-    return 0;
+    // The game writes whole lines: one cut short is a damaged recording,
+    // and a cut "tick 120" would read as "tick 1".
+    if (read == LineRead::LastLineUnended && isRecording_) {
+        fail(kExitBadInput, "the recording is cut short: its last line has no line end");
+        return false;
+    }
+    if (read == LineRead::TooLong) {
+        fail(kExitBadInput, "line longer than " + std::to_string(kMaxLineLength) + " bytes");
+        return false;
+    }
+    line = line_;
+    return true;
 }
 
 } // namespace poyonpa

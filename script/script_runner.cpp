@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "script_reader.h"
+#include "script_steps.h"
 #include "trace_check.h"
 
 #include <ostream>
@@ -35,11 +36,14 @@ ScriptRunner::ScriptRunner(std::ostream &out, bool quiet) : out_(out), quiet_(qu
 
 void ScriptRunner::printState() { out_ << traceLine() << '\n'; }
 
-void ScriptRunner::tick()
+bool ScriptRunner::tick()
 {
+    if (ticks() >= tickLimit_)
+        return false;
     session_.tick();
     if (!quiet_)
         printState();
+    return true;
 }
 
 void ScriptRunner::finish()
@@ -55,13 +59,21 @@ bool ScriptRunner::runLine(std::string_view line, std::string &error)
     ScriptCommand command;
     if (!readCommand(line, command, error))
         return false;
+    if (command.kind == ScriptCommand::Kind::Tick) {
+        for (std::int64_t k = 0; k < command.ticks && tick(); ++k) {
+        }
+        return true;
+    }
+    return carryOut(command, error);
+}
+
+bool ScriptRunner::carryOut(const ScriptCommand &command, std::string &error)
+{
+    checkFailed_ = false;
     switch (command.kind) {
-    case ScriptCommand::Kind::None: break;
+    case ScriptCommand::Kind::None:
+    case ScriptCommand::Kind::Tick: break;
     case ScriptCommand::Kind::Input: session_.apply(command.input); break;
-    case ScriptCommand::Kind::Tick:
-        for (std::int64_t k = 0; k < command.ticks && ticks() < tickLimit_; ++k)
-            tick();
-        break;
     case ScriptCommand::Kind::Check: {
         TraceMismatch mismatch;
         switch (compareTrace(command.fields, traceLine(), mismatch, error)) {
@@ -89,17 +101,27 @@ int runScript(std::istream &in, std::ostream &out, std::ostream &err, bool quiet
 {
     ScriptRunner runner(out, quiet);
     runner.setTickLimit(tickLimit);
-    const int status = forEachScriptLine(
-        in, err, "poyonpa-sim",
-        [&](std::string_view line, std::string &error) {
-            if (runner.runLine(line, error))
-                return 0;
-            return runner.checkFailed() ? kExitCheckFailed : kExitBadInput;
-        },
-        &out); // the trace up to a bad line comes before the message
-    if (status == 0)
-        runner.finish();
-    return status;
+    ScriptSteps steps;
+    // The trace up to a bad line comes before the message.
+    steps.stream(in, err, "poyonpa-sim", ScriptSteps::takeAll, &out);
+    const auto take = [&](const ScriptStep &step) {
+        std::string error;
+        if (runner.carryOut(step.command, error))
+            return true;
+        steps.fail(runner.checkFailed() ? kExitCheckFailed : kExitBadInput, error);
+        return false;
+    };
+    for (;;) {
+        switch (steps.next(take)) {
+        case ScriptSteps::Next::Tick:
+            if (!runner.tick())
+                steps.skipWait();
+            break;
+        case ScriptSteps::Next::Over: runner.finish(); return 0;
+        case ScriptSteps::Next::Stopped:
+        case ScriptSteps::Next::BadInput: return steps.status();
+        }
+    }
 }
 
 } // namespace poyonpa

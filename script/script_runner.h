@@ -2,6 +2,7 @@
 // window and writes the match state after every tick, one line a tick.
 #pragma once
 
+#include "commands.h"
 #include "session/session.h"
 
 #include <cstdint>
@@ -19,6 +20,8 @@ public:
     // Runs one script line. On bad input, or a check that the match fails,
     // returns false and sets `error`; the line's command has then not run.
     bool runLine(std::string_view line, std::string &error);
+    // Carries out a command that is not a tick, as runLine does.
+    bool carryOut(const ScriptCommand &command, std::string &error);
     // The last false from runLine was a failed check, not bad input.
     bool checkFailed() const { return checkFailed_; }
     // With quiet on, prints the last trace line.
@@ -33,9 +36,10 @@ public:
     Match &match() { return session_.match(); }
     ViewMirror &view() { return session_.shown(); }
     std::uint64_t ticks() const { return static_cast<std::uint64_t>(session_.ticksRun()); }
+    // One tick, unless the limit is reached: false then.
+    bool tick();
 
 private:
-    void tick();
     // Not "emit": a toolkit may define that word as a macro.
     void printState();
 

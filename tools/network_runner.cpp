@@ -40,10 +40,11 @@ ScriptSteps::Verdict judge(const ScriptCommand &command, std::string_view line, 
 bool playSteps(ScriptSteps &steps, net::NetworkGame &game)
 {
     return steps.next([&game](const ScriptStep &step) {
-        if (step.input.kind == Input::Kind::Restart)
+        const Input &input = step.command.input;
+        if (input.kind == Input::Kind::Restart)
             game.pressRestart();
-        else if (const std::optional<Steering> steering = steeringOf(step.input.value))
-            game.steer(*steering, step.input.kind == Input::Kind::KeyDown);
+        else if (const std::optional<Steering> steering = steeringOf(input.value))
+            game.steer(*steering, input.kind == Input::Kind::KeyDown);
         return true;
     }) != ScriptSteps::Next::Over;
 }

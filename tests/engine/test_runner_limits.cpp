@@ -14,6 +14,7 @@
 #include <limits>
 #include <sstream>
 #include <streambuf>
+#include <vector>
 
 using namespace poyonpa;
 
@@ -81,6 +82,7 @@ private slots:
     void lineLength_data();
     void lineLength();
     void endlessLineIsNotHeldInMemory();
+    void readsNoFurtherThanItPlays();
     void devZeroStopsAtOnce();
     void badLineEcho_data();
     void badLineEcho();
@@ -145,6 +147,42 @@ void TestRunnerLimits::endlessLineIsNotHeldInMemory()
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.startsWith(kComplaint + "1: line longer than"), r.err.left(200).constData());
     QVERIFY2(zeros.served() <= kMaxLineLength + 8192, QByteArray::number(qulonglong(zeros.served())).constData());
+}
+
+// A trace line is written before the line after its tick is read: a
+// script piped in is played as it comes, and never held whole.
+void TestRunnerLimits::readsNoFurtherThanItPlays()
+{
+    // Notes how far the script had been read as each trace line ends.
+    class ReadPositions final : public std::streambuf {
+    public:
+        explicit ReadPositions(std::istream &in) : in_(in) {}
+        std::vector<long long> atLineEnds;
+
+    protected:
+        int_type overflow(int_type c) override
+        {
+            if (c == '\n')
+                atLineEnds.push_back(static_cast<long long>(in_.tellg()));
+            return c;
+        }
+
+    private:
+        std::istream &in_;
+    };
+    const std::string script = "tick\ndown 39\ntick 2\n# a comment\ncheck tick=3\nbad line\n";
+    std::istringstream in(script);
+    ReadPositions positions(in);
+    std::ostream out(&positions);
+    std::ostringstream err;
+    QCOMPARE(runScript(in, out, err, false), 2);
+    const auto endOf = [&](std::string_view line) {
+        return static_cast<long long>(script.find(line) + line.size() + 1);
+    };
+    // The first line before any is read; then each tick's as soon as its line is.
+    const std::vector<long long> expected{0, endOf("tick"), endOf("tick 2"), endOf("tick 2")};
+    QCOMPARE(positions.atLineEnds, expected);
+    QCOMPARE(QByteArray::fromStdString(err.str()), QByteArray("poyonpa-sim: line 6: unknown command: bad line\n"));
 }
 
 // The real binary on /dev/zero. The test bounds the read itself: a runner

@@ -88,13 +88,13 @@ bool Replay::beforeTick()
     if (finished_)
         return false;
     const ScriptSteps::Next next = steps_.next([this](const ScriptStep &step) {
-        if (step.kind == ScriptStep::Kind::Input) {
-            session_->apply(step.input);
+        if (step.command.kind == ScriptCommand::Kind::Input) {
+            session_->apply(step.command.input);
             return true;
         }
         TraceMismatch mismatch;
         std::string error;
-        switch (compareTrace(step.fields, session_->traceLine(), mismatch, error)) {
+        switch (compareTrace(step.command.fields, session_->traceLine(), mismatch, error)) {
         case TraceComparison::Same: return true;
         case TraceComparison::Malformed: end("line " + std::to_string(step.line) + ": " + error); return false;
         case TraceComparison::Differs:
@@ -106,7 +106,8 @@ bool Replay::beforeTick()
     switch (next) {
     case ScriptSteps::Next::Tick: ++ticksReplayed_; return true;
     case ScriptSteps::Next::Over: end({}); return false;
-    case ScriptSteps::Next::Stopped: return false;
+    case ScriptSteps::Next::Stopped:
+    case ScriptSteps::Next::BadInput: return false;
     }
     return false;
 }
