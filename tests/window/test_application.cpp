@@ -32,6 +32,14 @@ GameOptions recording(const char *file, bool overwrite = false)
     return o;
 }
 
+GameOptions joining(const char *host, quint16 port, int delay = -1)
+{
+    GameOptions o;
+    o.join = JoinAddress{QString::fromLatin1(host), port};
+    o.inputDelay = delay;
+    return o;
+}
+
 GameOptions asking(bool help, bool version, bool controls = false)
 {
     GameOptions o;
@@ -101,6 +109,18 @@ private slots:
                                            << "--record and --replay cannot go together";
         QTest::newRow("overwrite alone") << QStringList{"--record-overwrite"} << GameOptions{}
                                          << "--record-overwrite goes with --record";
+        QTest::newRow("join") << QStringList{"--join", "example.org"} << joining("example.org", net::kDefaultPort)
+                              << QString();
+        QTest::newRow("join IPv6 with a port")
+            << QStringList{"--join=[::1]:5000", "--delay", "3"} << joining("::1", 5000, 3) << QString();
+        QTest::newRow("join nothing") << QStringList{"--join", ""} << GameOptions{} << "no address to join";
+        QTest::newRow("join a space") << QStringList{"--join", " "} << GameOptions{} << "no address to join";
+        QTest::newRow("join a bad port") << QStringList{"--join", "a:99999"} << GameOptions{}
+                                         << "not a port (1 to 65535): 99999";
+        QTest::newRow("delay alone") << QStringList{"--delay", "3"} << GameOptions{}
+                                     << "--delay goes with --host or --join";
+        QTest::newRow("window with the network window")
+            << QStringList{"--network", "--window", "3"} << GameOptions{} << "--window goes with --host or --join";
     }
 
     void options()
@@ -121,26 +141,68 @@ private slots:
         QCOMPARE(read.controls, expected.controls);
         QCOMPARE(read.help, expected.help);
         QCOMPARE(read.version, expected.version);
+        QCOMPARE(read.join.has_value(), expected.join.has_value());
+        if (read.join) {
+            QCOMPARE(read.join->host, expected.join->host);
+            QCOMPARE(read.join->port, expected.join->port);
+        }
+        QCOMPARE(read.inputDelay, expected.inputDelay);
+    }
+
+    // The toolkit's own options are left to it; what remains is the game's.
+    void toolkitOptionsSetApart_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("none") << QStringList{"--host", "5000"} << QStringList{"--host", "5000"};
+        QTest::newRow("with values") << QStringList{"-style", "fusion", "--host", "-platform", "xcb"}
+                                     << QStringList{"--host"};
+        QTest::newRow("inline and double dash")
+            << QStringList{"-platform=offscreen", "--style", "fusion", "-reverse", "--bogus"} << QStringList{"--bogus"};
+        QTest::newRow("a game's option is the game's")
+            << QStringList{"--record", "x.rec", "--help"} << QStringList{"--record", "x.rec", "--help"};
+    }
+
+    void toolkitOptionsSetApart()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, kept);
+        QCOMPARE(withoutToolkitOptions(QStringList{QStringLiteral("poyonpa")} + args),
+                 QStringList{QStringLiteral("poyonpa")} + kept);
     }
 
     // The real program answers --help and --version where there is no
     // display at all, and reads no settings for it: the broken settings
     // file here would say so on the error output.
-    void helpAndVersionNeedNoDisplay_data()
+    // A bad command line is named the same way, with status 2.
+    void answeredWithoutDisplay_data()
     {
-        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
         QTest::addColumn<QString>("out"); // a pattern the whole output matches
+        QTest::addColumn<QString>("err"); // the first line of the error output
 
         const QString usage = QStringLiteral("Usage: poyonpa \\[OPTION\\]\\.\\.\\.\n(.*\n)*");
-        QTest::newRow("--help") << "--help" << usage;
-        QTest::newRow("-h") << "-h" << usage;
-        QTest::newRow("--version") << "--version" << QStringLiteral("poyonpa \\d+\\.\\d+\n");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QString();
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QString();
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << QStringLiteral("poyonpa \\d+\\.\\d+\n")
+                                   << QString();
+        QTest::newRow("unknown") << QStringList{"--bogus"} << 2 << QString() << "poyonpa: unknown option: --bogus";
+        QTest::newRow("after a toolkit option")
+            << QStringList{"-style", "fusion", "--bogus"} << 2 << QString() << "poyonpa: unknown option: --bogus";
+        QTest::newRow("delay too long") << QStringList{"--host", "--delay", "11"} << 2 << QString()
+                                        << "poyonpa: --delay needs a number from 0 to 10";
+        QTest::newRow("join nothing") << QStringList{"--join"} << 2 << QString()
+                                      << "poyonpa: --join needs ADDRESS[:PORT]";
+        QTest::newRow("join empty") << QStringList{"--join", ""} << 2 << QString() << "poyonpa: no address to join";
     }
 
-    void helpAndVersionNeedNoDisplay()
+    void answeredWithoutDisplay()
     {
-        QFETCH(QString, option);
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
         QFETCH(QString, out);
+        QFETCH(QString, err);
         QTemporaryDir config;
         QVERIFY(QDir(config.path()).mkpath(QStringLiteral("poyonpa")));
         QFile settings(config.filePath(QStringLiteral("poyonpa/controls.ini")));
@@ -153,12 +215,13 @@ private slots:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         QProcess game;
         game.setProcessEnvironment(env);
-        game.start(QStringLiteral(POYONPA_PATH), {option});
+        game.start(QStringLiteral(POYONPA_PATH), options);
         QVERIFY(game.waitForFinished(30000));
         const QString printed = QString::fromUtf8(game.readAllStandardOutput());
-        QCOMPARE(QString::fromUtf8(game.readAllStandardError()), QString());
+        const QString complaint = QString::fromUtf8(game.readAllStandardError());
+        QCOMPARE(complaint.section(QLatin1Char('\n'), 0, 0), err);
         QCOMPARE(game.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(game.exitCode(), 0);
+        QCOMPARE(game.exitCode(), status);
         QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(out)).match(printed).hasMatch(),
                  qPrintable(printed));
     }

@@ -146,16 +146,19 @@ void followControls(const QString &path, const Controls &now, MainWindow &window
 
 int runGame(int argc, char **argv)
 {
-    // Asked for help or the version, the game answers before it needs a
-    // display or reads its settings. Qt's own options are not taken out yet:
-    // with them the question waits for the application object.
+    // Asked for help or the version, or given a bad command line, the game
+    // answers before it needs a display or reads its settings.
     {
         QStringList arguments;
         for (int a = 0; a < argc; ++a)
             arguments << QString::fromLocal8Bit(argv[a]);
         GameOptions early;
-        QString ignored;
-        if (readOptions(arguments, early, ignored) && answered(early))
+        QString error;
+        if (!readOptions(withoutToolkitOptions(arguments), early, error)) {
+            say(QStringLiteral("poyonpa: ") + error + QStringLiteral("\n") + usage());
+            return kExitBadInput;
+        }
+        if (answered(early))
             return 0;
     }
     const Controls controls = loadControls();
@@ -194,22 +197,15 @@ int runGame(int argc, char **argv)
             return kExitBadInput;
         }
     }
-    const bool networked = options.host || !options.join.isEmpty();
+    const bool networked = options.host || options.join;
     std::optional<UdpPeer::Options> networkOptions;
     if (networked) {
         UdpPeer::Options n;
         n.host = options.host;
         if (options.host && options.port != 0)
             n.port = options.port;
-        if (!options.host) {
-            AddressProblem problem;
-            const std::optional<JoinAddress> address = parseJoinAddress(options.join, problem);
-            if (!address) {
-                say(QStringLiteral("poyonpa: ") + addressProblemMessage(problem));
-                return kExitBadInput;
-            }
-            n.join = *address;
-        }
+        if (options.join)
+            n.join = *options.join;
         if (options.inputDelay >= 0)
             n.inputDelay = options.inputDelay;
         if (options.window >= 0)

@@ -150,6 +150,7 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
     auto tr = [](const char *text) { return QCoreApplication::translate("Options", text); };
     options = GameOptions{};
     bool recordGiven = false, replayGiven = false;
+    QString networkTuned; // --delay or --window, given
     for (qsizetype a = 1; a < arguments.size(); ++a) {
         const QString &arg = arguments[a];
         const OptionSpec *option = nullptr;
@@ -216,9 +217,18 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
         case OptionId::Controls: options.controls = true; break;
         case OptionId::Network: options.network = true; break;
         case OptionId::Host: break;
-        case OptionId::Join: options.join = value; break;
+        case OptionId::Join: {
+            AddressProblem problem;
+            options.join = parseJoinAddress(value, problem);
+            if (!options.join) {
+                error = addressProblemMessage(problem);
+                return false;
+            }
+            break;
+        }
         case OptionId::Delay:
         case OptionId::Window: {
+            networkTuned = QLatin1String(option->name);
             const int high = option->id == OptionId::Delay ? net::kMaxInputDelay : net::kMaxWindow;
             bool ok = false;
             const int ticks = value.toInt(&ok);
@@ -249,15 +259,68 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
         error = tr("--record-overwrite goes with --record");
         return false;
     }
-    if (options.host && !options.join.isEmpty()) {
+    if (options.host && options.join) {
         error = tr("--host and --join cannot go together");
         return false;
     }
-    if (replayGiven && (options.host || !options.join.isEmpty())) {
+    if (replayGiven && (options.host || options.join)) {
         error = tr("--replay and a network game cannot go together");
         return false;
     }
+    if (!networkTuned.isEmpty() && !options.host && !options.join) {
+        error = tr("--%1 goes with --host or --join").arg(networkTuned);
+        return false;
+    }
     return true;
+}
+
+QStringList withoutToolkitOptions(const QStringList &arguments)
+{
+    // The toolkit's options, as its applications and platforms take them;
+    // each also as --name and -name=value.
+    static const QStringList withValue = {
+        QStringLiteral("platform"),
+        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"),
+        QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"),
+        QStringLiteral("session"),
+        QStringLiteral("style"),
+        QStringLiteral("stylesheet"),
+        QStringLiteral("display"),
+        QStringLiteral("geometry"),
+        QStringLiteral("name"),
+        QStringLiteral("title"),
+        QStringLiteral("visual"),
+    };
+    static const QStringList switches = {
+        QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
+        QStringLiteral("dograb"),  QStringLiteral("sync"),        QStringLiteral("qmljsdebugger"),
+    };
+    QStringList kept;
+    for (qsizetype a = 0; a < arguments.size(); ++a) {
+        const QString &arg = arguments[a];
+        if (a == 0 || !arg.startsWith(QLatin1Char('-')) || findOption(QStringView(arg).mid(2))) {
+            kept << arg;
+            continue;
+        }
+        QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+        const qsizetype eq = name.indexOf(QLatin1Char('='));
+        const bool inlineValue = eq >= 0;
+        if (inlineValue)
+            name.truncate(eq);
+        if (withValue.contains(name)) {
+            if (!inlineValue)
+                ++a; // its value
+            continue;
+        }
+        if (switches.contains(name))
+            continue;
+        kept << arg;
+    }
+    return kept;
 }
 
 } // namespace poyonpa

@@ -1,8 +1,12 @@
 // The game's command line: its options, the parser and what --help prints.
 #pragma once
 
+#include "udp/udp_peer.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace poyonpa {
 
@@ -18,7 +22,7 @@ struct GameOptions {
     // Network play: --host [PORT] or --join ADDRESS[:PORT], with --delay
     // and --window (-1: not given).
     bool host = false;
-    QString join;
+    std::optional<JoinAddress> join;
     quint16 port = 0;
     int inputDelay = -1;
     int window = -1;
@@ -26,6 +30,10 @@ struct GameOptions {
 // Reads `arguments` (the program's name first, Qt's own options taken out).
 // On a bad command line returns false with `error`.
 bool readOptions(const QStringList &arguments, GameOptions &options, QString &error);
+// `arguments` without the toolkit's own options (-style STYLE, -platform
+// NAME, ...) and their values: what readOptions reads before the toolkit
+// has started, so that a bad command line is named without a display.
+QStringList withoutToolkitOptions(const QStringList &arguments);
 // What --help prints: every option readOptions knows.
 QString usage();
 // The long names of those options, for checking the manual against them.
