@@ -299,13 +299,15 @@ private slots:
         QTest::newRow("the file replaced") << "replace";
         QTest::newRow("the file written over") << "overwrite";
         QTest::newRow("folder and file made later") << "later";
+        QTest::newRow("two folders and the file made later") << "much later";
     }
 
     void runningGameFollowsTheFile()
     {
         QFETCH(QString, how);
         QTemporaryDir config;
-        const QString folder = config.filePath(QStringLiteral("poyonpa"));
+        const QString folder =
+            config.filePath(how == u"much later" ? QStringLiteral("config/poyonpa") : QStringLiteral("poyonpa"));
         const QString path = folder + QStringLiteral("/controls.ini");
         auto writeFile = [&](const QByteArray &text) {
             QVERIFY(QDir().mkpath(folder));
@@ -320,7 +322,7 @@ private slots:
                 file.write(text);
             }
         };
-        if (how != u"later")
+        if (!how.endsWith(u"later"))
             writeFile("[window]\nzoom=2\n");
         const std::unique_ptr<MainWindow> window = testing::loadedMainWindow();
         Gamepads pads(

@@ -334,11 +334,17 @@ void ControlsWatcher::watch()
     QStringList wanted;
     if (file.exists())
         wanted << file.absoluteFilePath();
-    const QString folder = file.absolutePath();
+    // While the folder is missing, the nearest folder above it that exists:
+    // each folder made on the way there is seen, and watched in its turn.
+    QString folder = file.absolutePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString above = QFileInfo(folder).absolutePath();
+        if (above == folder)
+            break;
+        folder = above;
+    }
     if (QFileInfo(folder).isDir())
         wanted << folder;
-    else if (QFileInfo(QFileInfo(folder).absolutePath()).isDir())
-        wanted << QFileInfo(folder).absolutePath();
     const QStringList watched = watcher_.files() + watcher_.directories();
     for (const QString &old : watched)
         if (!wanted.contains(old))

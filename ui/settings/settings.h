@@ -62,7 +62,7 @@ void applyZoom(int zoom);
 
 // Watches the settings file for the running game. Editors and QSettings
 // replace the file rather than write into it, so its folder is watched too
-// (or, while there is none, the folder above).
+// (or, while there is none, the nearest folder above it).
 class ControlsWatcher final : public QObject {
     Q_OBJECT
 public:
