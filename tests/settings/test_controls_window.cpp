@@ -166,6 +166,17 @@ private slots:
         QTest::newRow("F10") << 1 << int(Down) << int(Qt::Key_F10) << 40
                              << "F10 is kept for the game's menus. Press another key (Esc: keep Down).";
         QTest::newRow("Esc keeps the key") << 1 << int(Right) << int(Qt::Key_Escape) << 39 << "Nothing changed.";
+        // The pause key is nobody's to play with, and plays for nobody.
+        constexpr int pause = ControlsWindow::kPauseSlot;
+        QTest::newRow("Pause to a player")
+            << 0 << int(Right) << int(Qt::Key_Pause) << 68 << "Pause pauses the game. Press another key (Esc: keep D).";
+        QTest::newRow("own pause key") << pause << 0 << int(Qt::Key_P) << 80 << "P now pauses the game.";
+        QTest::newRow("a player's key to pause") << pause << 0 << int(Qt::Key_W) << 19
+                                                 << "W is already player 1's up key. Press another key (Esc: keep "
+                                                    "Pause).";
+        QTest::newRow("a menu key to pause") << pause << 0 << int(Qt::Key_F10) << 19
+                                             << "F10 is kept for the game's menus. Press another key (Esc: keep "
+                                                "Pause).";
     }
 
     void assigning()
@@ -180,7 +191,9 @@ private slots:
         const Qt::KeyboardModifiers modifiers = key == Qt::Key_4 ? Qt::KeypadModifier : Qt::NoModifier;
         QTest::keyClick(&w, Qt::Key(key), modifiers);
         QCOMPARE(w.message()->text(), message);
-        QCOMPARE(w.controls().keys[std::size_t(body)][std::size_t(direction)], code);
+        QCOMPARE(body == ControlsWindow::kPauseSlot ? w.controls().pauseKey
+                                                    : w.controls().keys[std::size_t(body)][std::size_t(direction)],
+                 code);
         QCOMPARE(w.keyButton(body, direction)->text(), keyName(code));
     }
 

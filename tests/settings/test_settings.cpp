@@ -135,6 +135,17 @@ private slots:
             << "player2/down=I is also given to player1/up; using A";
         QTest::newRow("keys swapped") << QByteArray("[player1]\nup=Up\n[player2]\nup=W\n")
                                       << with([](Controls &c) { c.keys[0][Up] = 38, c.keys[1][Up] = 87; }) << QString();
+        // The pause key is never a player's: it keeps its key, and a player
+        // who asks for it plays with another.
+        QTest::newRow("own pause key") << QByteArray("[game]\npause=P\n") << with([](Controls &c) { c.pauseKey = 80; })
+                                       << QString();
+        QTest::newRow("Pause asked for by a player") << QByteArray("[player1]\nright=Pause\n") << Controls{}
+                                                     << "player1/right=Pause is also given to game/pause; using D";
+        QTest::newRow("the pause key on a player's default")
+            << QByteArray("[game]\npause=W\n") << with([](Controls &c) { c.pauseKey = 87, c.keys[0][Up] = 19; })
+            << "game/pause=W takes the default of player1/up, which uses Pause instead";
+        QTest::newRow("a menu key to pause")
+            << QByteArray("[game]\npause=F10\n") << Controls{} << "game/pause=F10 is kept for the menus; using Pause";
         QTest::newRow("no such pad") << QByteArray("[player1]\npad=third\n") << Controls{}
                                      << "player1/pad=third is not first, second or none; using second";
         QTest::newRow("the other player's default pad")

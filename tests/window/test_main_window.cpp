@@ -708,6 +708,25 @@ private slots:
         QTRY_VERIFY(clock.ticksRun() > ran);
     }
 
+    // A key chosen to pause does what Pause did, and Pause is then a key
+    // like any other.
+    void ownPauseKey()
+    {
+        MainWindow &w = loaded();
+        TickClock &clock = w.tickClock();
+        w.keyboard().setPauseKey(80);
+        w.view().setTimerInterval(10);
+        sendKey(w.client(), QEvent::KeyPress, Qt::Key_Pause);
+        sendKey(w.client(), QEvent::KeyRelease, Qt::Key_Pause);
+        QVERIFY(!clock.paused());
+        sendKey(w.client(), QEvent::KeyPress, Qt::Key_P);
+        QVERIFY(clock.paused());
+        QCOMPARE(int(w.match().keyHeld[80]), 1);
+        sendKey(w.client(), QEvent::KeyRelease, Qt::Key_P);
+        sendKey(w.client(), QEvent::KeyPress, Qt::Key_P);
+        QVERIFY(!clock.paused());
+    }
+
     // X can split a repeat's release and press (see above): the press that
     // pairs with Pause's release is a repeat, not a second press.
     void splitRepeatOfPauseIsNoSecondPress()

@@ -47,7 +47,7 @@ bool Keyboard::eventFilter(QObject *watched, QEvent *event)
     endPairing();
     if (type == QEvent::KeyPress) {
         session_.playerInput({Input::Kind::KeyDown, code});
-        if (key->key() == Qt::Key_Pause) {
+        if (virtualKeyFor(*key) == pauseKey_) {
             // A held key repeats its press: only the first one pauses or resumes.
             const bool repeat = key->isAutoRepeat() || pauseHeld_ || pairedPress;
             pauseHeld_ = true;
@@ -56,7 +56,7 @@ bool Keyboard::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (!key->isAutoRepeat()) {
         session_.playerInput({Input::Kind::KeyUp, code});
-        if (key->key() == Qt::Key_Pause)
+        if (virtualKeyFor(*key) == pauseKey_)
             pauseHeld_ = false;
         // Synthetic events carry no time stamp and have no pair to wait for;
         // a replay's ticks wait for no player.

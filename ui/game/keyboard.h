@@ -40,9 +40,12 @@ public:
     // A key let go while another window (or a menu) has the keyboard never
     // sends its release here: losing the keyboard lets go of everything.
     void releaseHeldKeys();
-    // Called when the Pause key goes down (once however long it is held),
+    // Called when the pause key goes down (once however long it is held),
     // after its press has reached the match like any other key's.
     void setPauseKeyHandler(std::function<void()> handler) { pauseKeyHandler_ = std::move(handler); }
+    // The pause key's virtual-key code from now on.
+    void setPauseKey(int virtualKey) { pauseKey_ = virtualKey; }
+    int pauseKey() const { return pauseKey_; }
     // Who plays with which key from now on.
     void setBindings(const KeyBindings &bindings) { bindings_ = bindings; }
     const KeyBindings &bindings() const { return bindings_; }
@@ -61,6 +64,7 @@ private:
     QBasicTimer pairTimer_;
     int releasedCode_ = -1; // the release waiting for its pair
     bool pauseHeld_ = false;
+    int pauseKey_ = kDefaultPauseKey;
     std::function<void()> pauseKeyHandler_;
     KeyBindings bindings_;
 };

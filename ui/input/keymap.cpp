@@ -1,5 +1,6 @@
 #include "ui/input/keymap.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 
@@ -248,6 +249,21 @@ QString keyName(int virtualKey)
         if (virtualKeyFor(key.qt, key.keypad) == virtualKey)
             return nameOf(key);
     return {};
+}
+
+QString shownKeyName(int virtualKey)
+{
+    // The names a translation may give otherwise; any other stays as named.
+    static const char *const kTranslatable[] = {
+        QT_TRANSLATE_NOOP("KeyNames", "Up"),    QT_TRANSLATE_NOOP("KeyNames", "Down"),
+        QT_TRANSLATE_NOOP("KeyNames", "Left"),  QT_TRANSLATE_NOOP("KeyNames", "Right"),
+        QT_TRANSLATE_NOOP("KeyNames", "Space"),
+    };
+    const QString name = keyName(virtualKey);
+    for (const char *text : kTranslatable)
+        if (name == QLatin1String(text))
+            return QCoreApplication::translate("KeyNames", text);
+    return name;
 }
 
 int keyFromName(const QString &name)

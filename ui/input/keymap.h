@@ -29,6 +29,10 @@ inline constexpr int kVirtualKeyCount = 256;
 // Keys the menus need (Alt opens them, F10 walks them): never a player's.
 bool keptForMenus(int code);
 
+// The key that pauses and resumes the game unless the player chooses
+// another (Pause); never a player's key.
+inline constexpr int kDefaultPauseKey = 19;
+
 // Eight different keys with codes, none of them kept for the menus.
 bool playableKeys(const PlayerKeys &keys);
 
@@ -60,5 +64,8 @@ private:
 // ("W", "Up", "Num+5"), and back; empty and -1 for keys without one.
 QString keyName(int virtualKey);
 int keyFromName(const QString &name);
+// The same as a window shows it, in the player's language where the keys
+// are labelled otherwise there (the arrows).
+QString shownKeyName(int virtualKey);
 
 } // namespace poyonpa

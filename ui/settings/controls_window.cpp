@@ -35,6 +35,12 @@ const char *const kDirectionNames[kDirectionCount] = {
 QString playerName(int body) { return ControlsWindow::tr("player %1").arg(body + 1); }
 QString shownDirection(int direction) { return ControlsWindow::tr(kDirectionNames[direction]); }
 
+int &keyOf(Controls &controls, int body, int direction)
+{
+    return body == ControlsWindow::kPauseSlot ? controls.pauseKey
+                                              : controls.keys[std::size_t(body)][std::size_t(direction)];
+}
+
 // Lines a message may take: room kept for them, so that nothing below moves.
 constexpr int kMessageLines = 3;
 
@@ -99,6 +105,19 @@ ControlsWindow::ControlsWindow(const QString &path, const Controls &controls, co
         players->addWidget(box);
     }
     top->addLayout(players);
+
+    // The pause key, Pause unless chosen: a keyboard without one can still
+    // pause.
+    auto *pauseRow = new QHBoxLayout;
+    pauseRow->addWidget(new QLabel(tr("Pause and resume the game"), this));
+    pauseButton_ = new QPushButton(this);
+    pauseButton_->setObjectName(QStringLiteral("pause"));
+    pauseButton_->setFocusPolicy(Qt::NoFocus);
+    pauseButton_->setCheckable(true);
+    connect(pauseButton_, &QPushButton::clicked, this, [this] { askForKey(kPauseSlot, 0); });
+    pauseRow->addWidget(pauseButton_);
+    pauseRow->addStretch();
+    top->addLayout(pauseRow);
 
     message_ = new QLabel(tr("Click a key's button, then press the key for it."), this);
     message_->setWordWrap(true);
@@ -177,21 +196,23 @@ ControlsWindow::~ControlsWindow() { qApp->removeEventFilter(this); }
 
 QPushButton *ControlsWindow::keyButton(int body, int direction) const
 {
-    return keyButtons_[std::size_t(body)][std::size_t(direction)];
+    return body == kPauseSlot ? pauseButton_ : keyButtons_[std::size_t(body)][std::size_t(direction)];
 }
 
 QComboBox *ControlsWindow::padChoice(int body) const { return pads_[std::size_t(body)]; }
 
 QString ControlsWindow::refusal(const Controls &controls, int body, int direction, int key)
 {
-    if (keyName(key).isEmpty())
+    if (shownKeyName(key).isEmpty())
         return tr("This key cannot be given to a player.");
     if (keptForMenus(key))
-        return tr("%1 is kept for the game's menus.").arg(keyName(key));
+        return tr("%1 is kept for the game's menus.").arg(shownKeyName(key));
+    if (body != kPauseSlot && key == controls.pauseKey)
+        return tr("%1 pauses the game.").arg(shownKeyName(key));
     for (int b = 0; b < 2; ++b)
         for (int d = 0; d < kDirectionCount; ++d)
             if ((b != body || d != direction) && controls.keys[std::size_t(b)][std::size_t(d)] == key)
-                return tr("%1 is already %2's %3 key.").arg(keyName(key), playerName(b), shownDirection(d));
+                return tr("%1 is already %2's %3 key.").arg(shownKeyName(key), playerName(b), shownDirection(d));
     return {};
 }
 
@@ -208,9 +229,13 @@ void ControlsWindow::askForKey(int body, int direction)
 {
     askingBody_ = body;
     askingDirection_ = direction;
-    message_->setText(tr("Press the key for %1's %2 (Esc: keep %3).")
-                          .arg(playerName(body), shownDirection(direction),
-                               keyName(controls_.keys[std::size_t(body)][std::size_t(direction)])));
+    if (body == kPauseSlot)
+        message_->setText(
+            tr("Press the key that pauses the game (Esc: keep %1).").arg(shownKeyName(controls_.pauseKey)));
+    else
+        message_->setText(tr("Press the key for %1's %2 (Esc: keep %3).")
+                              .arg(playerName(body), shownDirection(direction),
+                                   shownKeyName(controls_.keys[std::size_t(body)][std::size_t(direction)])));
     showHeld();
 }
 
@@ -234,13 +259,15 @@ void ControlsWindow::keyPressed(int key)
     const QString why = refusal(controls_, body, direction, key);
     if (!why.isEmpty()) {
         message_->setText(why + QLatin1Char(' ') +
-                          tr("Press another key (Esc: keep %1).")
-                              .arg(keyName(controls_.keys[std::size_t(body)][std::size_t(direction)])));
+                          tr("Press another key (Esc: keep %1).").arg(shownKeyName(keyOf(controls_, body, direction))));
         return;
     }
-    controls_.keys[std::size_t(body)][std::size_t(direction)] = key;
+    keyOf(controls_, body, direction) = key;
     askingBody_ = askingDirection_ = -1;
-    message_->setText(tr("%1 is now %2's %3 key.").arg(keyName(key), playerName(body), shownDirection(direction)));
+    message_->setText(
+        body == kPauseSlot
+            ? tr("%1 now pauses the game.").arg(shownKeyName(key))
+            : tr("%1 is now %2's %3 key.").arg(shownKeyName(key), playerName(body), shownDirection(direction)));
     showControls(controls_);
 }
 
@@ -268,9 +295,10 @@ void ControlsWindow::showControls(const Controls &controls)
 {
     for (int b = 0; b < 2; ++b) {
         for (int d = 0; d < kDirectionCount; ++d)
-            keyButton(b, d)->setText(keyName(controls.keys[std::size_t(b)][std::size_t(d)]));
+            keyButton(b, d)->setText(shownKeyName(controls.keys[std::size_t(b)][std::size_t(d)]));
         padChoice(b)->setCurrentIndex(padChoice(b)->findData(controls.pad[std::size_t(b)]));
     }
+    pauseButton_->setText(shownKeyName(controls.pauseKey));
     if (QAbstractButton *z = zoom_->button(controls.zoom))
         z->setChecked(true);
     language_->button(int(controls.language))->setChecked(true);
@@ -281,12 +309,13 @@ void ControlsWindow::showHeld()
 {
     QStringList names;
     for (int key : held_)
-        names << (keyName(key).isEmpty() ? tr("(key %1)").arg(key) : keyName(key));
+        names << (shownKeyName(key).isEmpty() ? tr("(key %1)").arg(key) : shownKeyName(key));
     keyTest_->setText(names.isEmpty() ? tr("(none)") : names.join(QStringLiteral(" + ")));
     for (int b = 0; b < 2; ++b)
         for (int d = 0; d < kDirectionCount; ++d)
             keyButton(b, d)->setChecked(held_.count(controls_.keys[std::size_t(b)][std::size_t(d)]) != 0 ||
                                         (b == askingBody_ && d == askingDirection_));
+    pauseButton_->setChecked(held_.count(controls_.pauseKey) != 0 || askingBody_ == kPauseSlot);
 }
 
 bool ControlsWindow::eventFilter(QObject *watched, QEvent *event)

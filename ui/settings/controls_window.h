@@ -28,7 +28,10 @@ public:
     ~ControlsWindow() override;
 
     const Controls &controls() const { return controls_; }
+    // The pause key's button goes as a body of its own, with one direction.
+    static constexpr int kPauseSlot = 2;
     QPushButton *keyButton(int body, int direction) const;
+    QPushButton *pauseButton() const { return pauseButton_; }
     QComboBox *padChoice(int body) const;
     QButtonGroup *zoomChoice() const { return zoom_; }
     QButtonGroup *languageChoice() const { return language_; } // ids: Language values
@@ -39,7 +42,8 @@ public:
     QPushButton *cancelButton() const { return cancel_; }
     QPushButton *defaultsButton() const { return defaults_; }
 
-    // Why `key` cannot play `direction` for `body`, or nothing.
+    // Why `key` cannot play `direction` for `body` (or pause, for
+    // kPauseSlot), or nothing.
     static QString refusal(const Controls &controls, int body, int direction, int key);
 
     // Zooms above `largest` do not fit the game's screen: they cannot be
@@ -47,7 +51,8 @@ public:
     void limitZoom(int largest);
 
 public slots:
-    // The next key pressed in this window goes to that player's direction.
+    // The next key pressed in this window goes to that player's direction
+    // (or pauses, for kPauseSlot).
     void askForKey(int body, int direction);
     // Writes the player's changes into the file as it is now and closes;
     // when the file cannot be written, says why and stays open.
@@ -67,6 +72,7 @@ private:
     Controls controls_;
     std::array<std::array<QPushButton *, kDirectionCount>, 2> keyButtons_{};
     std::array<QComboBox *, 2> pads_{};
+    QPushButton *pauseButton_ = nullptr;
     QButtonGroup *zoom_ = nullptr;
     QButtonGroup *language_ = nullptr;
     QLabel *message_ = nullptr;

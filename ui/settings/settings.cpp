@@ -115,13 +115,23 @@ RawFile scan(QByteArray bytes)
     return raw;
 }
 
-std::vector<int> flat(const PlayerKeys &keys)
+// The keys as slots: the pause key first, then each player's four.
+std::vector<int> keySlots(const Controls &controls)
 {
-    std::vector<int> values;
-    for (const auto &player : keys)
+    std::vector<int> values{controls.pauseKey};
+    for (const auto &player : controls.keys)
         values.insert(values.end(), player.begin(), player.end());
     return values;
 }
+
+void setKeySlots(Controls &controls, const std::vector<int> &values)
+{
+    controls.pauseKey = values[0];
+    for (std::size_t i = 1; i < values.size(); ++i)
+        controls.keys[(i - 1) / kDirectionCount][(i - 1) % kDirectionCount] = values[i];
+}
+
+const QString kPauseEntry = QStringLiteral("game/pause");
 
 } // namespace
 
@@ -165,28 +175,32 @@ Controls readControls(const QString &path, QStringList *problems)
         report(tr(why).arg(key, shown(key), instead));
     };
 
-    // The keys: each entry that names a key that can play asks for it.
-    std::vector<std::optional<int>> wantedKeys(2 * kDirectionCount);
-    std::vector<QString> keyEntries;
+    // The keys: each entry that names a key that can play (or pause) asks
+    // for it.
+    const std::vector<int> defaultKeys = keySlots(defaults);
+    std::vector<QString> keyEntries{kPauseEntry};
     for (std::size_t b = 0; b < 2; ++b)
-        for (std::size_t d = 0; d < kDirectionCount; ++d) {
-            const QString key = keyEntry(b, d);
-            keyEntries.push_back(key);
-            if (!settings.contains(key))
-                continue;
-            const int code = keyFromName(textOf(settings, key));
-            if (code < 0)
-                unusable(key, QT_TRANSLATE_NOOP("Settings", "%1=%2 is not a key; using %3"),
-                         keyName(defaults.keys[b][d]));
-            else if (keptForMenus(code))
-                unusable(key, QT_TRANSLATE_NOOP("Settings", "%1=%2 is kept for the menus; using %3"),
-                         keyName(defaults.keys[b][d]));
-            else
-                wantedKeys[b * kDirectionCount + d] = code;
-        }
-    const Settled keys = settle(flat(defaults.keys), wantedKeys, flat(defaults.keys), INT_MIN);
-    for (std::size_t i = 0; i < keys.value.size(); ++i)
-        controls.keys[i / kDirectionCount][i % kDirectionCount] = keys.value[i];
+        for (std::size_t d = 0; d < kDirectionCount; ++d)
+            keyEntries.push_back(keyEntry(b, d));
+    std::vector<std::optional<int>> wantedKeys(keyEntries.size());
+    for (std::size_t i = 0; i < keyEntries.size(); ++i) {
+        const QString &key = keyEntries[i];
+        if (!settings.contains(key))
+            continue;
+        const int code = keyFromName(textOf(settings, key));
+        if (code < 0)
+            unusable(key, QT_TRANSLATE_NOOP("Settings", "%1=%2 is not a key; using %3"), keyName(defaultKeys[i]));
+        else if (keptForMenus(code))
+            unusable(key, QT_TRANSLATE_NOOP("Settings", "%1=%2 is kept for the menus; using %3"),
+                     keyName(defaultKeys[i]));
+        else
+            wantedKeys[i] = code;
+    }
+    // The pause key is never a player's, however the file asks.
+    if (!wantedKeys[0])
+        wantedKeys[0] = defaultKeys[0];
+    const Settled keys = settle(defaultKeys, wantedKeys, defaultKeys, INT_MIN);
+    setKeySlots(controls, keys.value);
 
     // The pads, likewise.
     std::vector<std::optional<int>> wantedPads(2);
@@ -271,6 +285,7 @@ bool writeControls(const QString &path, const Controls &controls, QString *error
         settings.setValue(QStringLiteral("pad"), padName(controls.pad[b]));
         settings.endGroup();
     }
+    settings.setValue(kPauseEntry, keyName(controls.pauseKey));
     settings.setValue(QStringLiteral("window/zoom"), controls.zoom);
     settings.setValue(QStringLiteral("window/language"), languageName(controls.language));
     settings.sync();
@@ -283,10 +298,8 @@ Controls mergeControls(const Controls &onDisk, const Controls &started, const Co
 {
     const Controls defaults;
     Controls merged = onDisk;
-    const std::vector<int> keys =
-        controls::mergeSlots(flat(onDisk.keys), flat(started.keys), flat(chosen.keys), flat(defaults.keys), INT_MIN);
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        merged.keys[i / kDirectionCount][i % kDirectionCount] = keys[i];
+    setKeySlots(merged, controls::mergeSlots(keySlots(onDisk), keySlots(started), keySlots(chosen), keySlots(defaults),
+                                             INT_MIN));
 
     auto padList = [](const Controls &c) { return std::vector<int>(c.pad.begin(), c.pad.end()); };
     const std::vector<int> pads =
@@ -364,7 +377,7 @@ void ControlsWatcher::reread()
             if (!problems_.contains(line))
                 std::fprintf(stderr, "poyonpa: %s\n", qPrintable(line));
     problems_ = problems;
-    if (read.keys == controls_.keys && read.pad == controls_.pad)
+    if (read.keys == controls_.keys && read.pad == controls_.pad && read.pauseKey == controls_.pauseKey)
         return;
     controls_ = read;
     emit changed(controls_);

@@ -22,6 +22,7 @@ inline constexpr int kNoPad = -1;
 
 struct Controls {
     PlayerKeys keys = kMatchKeys;
+    int pauseKey = kDefaultPauseKey;
     // The pad that plays each body: the first pad plays player 2 (the
     // human's side against the computer), the second player 1.
     std::array<int, 2> pad{1, 0};

@@ -140,6 +140,7 @@ void followControls(const QString &path, const Controls &now, MainWindow &window
         // held under the old one.
         window.session().releaseHeldKeys();
         window.keyboard().setBindings(KeyBindings(controls.keys));
+        window.keyboard().setPauseKey(controls.pauseKey);
         pads.setPadForBody(controls.pad);
     });
 }
@@ -222,6 +223,7 @@ int runGame(int argc, char **argv)
     }
     const std::unique_ptr<MainWindow> window = startWindows();
     window->keyboard().setBindings(KeyBindings(controls.keys));
+    window->keyboard().setPauseKey(controls.pauseKey);
     Gamepads pads(
         window->session(), [&window] { return window->takesPlayerInput(); }, controls.pad);
     followControls(controlsPath(), controls, *window, pads);

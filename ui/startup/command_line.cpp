@@ -131,6 +131,11 @@ QString usage()
     }
     text += QLatin1Char('\n') +
             wrapped(QString(),
+                    QCoreApplication::translate("Options", "The Pause key pauses the game and resumes it; the controls "
+                                                           "window (--controls) chooses another key for it."),
+                    0, 79) +
+            QLatin1Char('\n') +
+            wrapped(QString(),
                     QCoreApplication::translate("Options", "Qt's own options, such as -style STYLE and -platform "
                                                            "PLATFORM, are taken too."),
                     0, 79);
