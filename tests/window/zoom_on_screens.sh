@@ -25,9 +25,9 @@ stopAll() {
 trap 'stopAll; rm -rf "$work"' EXIT
 failed=0
 
-# Waits up to 30 s (a loaded machine) for a command to succeed.
+# Waits up to 90 s (a loaded machine, a sanitizer build) for a command to succeed.
 waitFor() {
-    for _ in $(seq 300); do
+    for _ in $(seq 900); do
         "$@" >/dev/null 2>&1 && return 0
         sleep 0.1
     done
