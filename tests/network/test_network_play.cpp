@@ -143,7 +143,7 @@ private slots:
                                      << "the two games went out of step at tick 400 (digest 00000000000000ab here, "
                                         "00000000000000cd there)";
         QTest::newRow("silent") << int(net::EndReason::Silent) << 0
-                                << "the other player is gone: nothing heard for 5 s";
+                                << "the other player is gone: nothing heard for 20 s";
     }
     void endMessagesNameBothSides()
     {
