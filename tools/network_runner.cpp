@@ -107,7 +107,8 @@ int play(const NetworkSideOptions &options, std::istream &script, std::ostream &
 
     bool quitting = false;
     udp.start([&] {
-        if (game.peer().state() != net::PeerState::Playing || quitting)
+        // The script's player waits with the game while the link is out.
+        if (game.peer().state() != net::PeerState::Playing || game.peer().interrupted() || quitting)
             return;
         if (!playSteps(steps, game)) {
             quitting = true;
