@@ -617,6 +617,9 @@ private slots:
     {
         Play play;
         play.session = 0xdeadbeef;
+        play.secret = 0x0102030405060708ULL;
+        play.confirmed = 6980;
+        play.settled = 6970;
         play.sentAt = 123456;
         play.hasEcho = true;
         play.echo = 654321;
@@ -641,14 +644,22 @@ private slots:
         QCOMPARE(p.runs[kMaxRuns - 1].length, play.runs[kMaxRuns - 1].length);
         QCOMPARE(p.runs[kMaxRuns - 1].input, play.runs[kMaxRuns - 1].input);
         QCOMPARE(p.digest, play.digest);
+        QCOMPARE(p.secret, play.secret);
+        QCOMPARE(p.confirmed, play.confirmed);
+        QCOMPARE(p.settled, play.settled);
         Bye bye;
         bye.session = 5;
-        bye.reason = ByeReason::OutOfStep;
+        bye.secret = 0xfedcba9876543210ULL;
+        bye.reason = ByeReason::UnheardEnded;
         bye.tick = 300;
         const std::optional<Message> b = decode(encode(bye).view());
         QVERIFY(b && b->type == MessageType::Bye);
-        QCOMPARE(int(b->bye.reason), int(ByeReason::OutOfStep));
+        QCOMPARE(int(b->bye.reason), int(ByeReason::UnheardEnded));
         QCOMPARE(b->bye.tick, 300u);
+        QCOMPARE(b->bye.secret, bye.secret);
+        const std::optional<Message> w = decode(encode(Welcome{7, 8, 0x8000000000000001ULL}).view());
+        QVERIFY(w && w->type == MessageType::Welcome);
+        QCOMPARE(w->welcome.secret, 0x8000000000000001ULL);
     }
 
     // A link gone silent: the game waits, sending a few datagrams a second,
