@@ -130,6 +130,39 @@ void keyToOtherScreen(int inputDelay, int samples)
                 percentile(ms, 0.9), ms.size());
 }
 
+// A blackout of `outageMs` at 20 ms one way: datagrams a second each side
+// sends in each stretch of it, and how long after the link's return both
+// sides confirm ticks again.
+void dropout(int outageMs)
+{
+    constexpr int kAt = 5000;
+    LinkConditions c;
+    c.delayMs = 20;
+    c.outageAtMs = kAt;
+    c.outageMs = outageMs;
+    SimulatedGame game(c, 31);
+    const auto until = [&game](std::int64_t ms) {
+        while (game.link.now() < ms)
+            game.step();
+    };
+    const auto rate = [&game, &until](std::int64_t fromMs, std::int64_t toMs) {
+        until(fromMs);
+        const long long before = game.link.sent(0) + game.link.sent(1);
+        until(toMs);
+        return double(game.link.sent(0) + game.link.sent(1) - before) / 2 * 1000 / double(toMs - fromMs);
+    };
+    const double playing = rate(kAt - 1000, kAt);
+    const double first = rate(kAt, kAt + 1000);
+    const double rest = rate(kAt + 1000, kAt + outageMs);
+    const std::int64_t back = kAt + outageMs;
+    const std::int64_t confirmed = game.host->peer->game()->confirmed();
+    while (game.link.now() < back + 5000 && game.host->peer->game()->confirmed() <= confirmed + 1)
+        game.step();
+    std::printf("  %d s: %.1f datagrams/s a side playing, %.1f in the first second of silence, %.1f after; "
+                "ticks confirmed again %lld ms after the link's return\n",
+                outageMs / 1000, playing, first, rest, static_cast<long long>(game.link.now() - back));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -150,5 +183,8 @@ int main(int argc, char **argv)
     std::printf("from a key on the host to the joiner's match (no delay on the link)\n");
     for (int d : {0, kDefaultInputDelay})
         keyToOtherScreen(d, 40);
+    std::printf("a link gone silent (20 ms one way)\n");
+    for (int outage : {3000, 8000, 19'000})
+        dropout(outage);
     return 0;
 }

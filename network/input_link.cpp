@@ -20,6 +20,11 @@ void InputLink::heard(const Play &play, std::int64_t nowMs, RollbackGame &game)
     }
     inputsTheyHold_ = std::clamp<std::int64_t>(play.inputsHeld, inputsTheyHold_, game.localInputsHeld());
     game.setLocalInputsHeldThere(inputsTheyHold_);
+    // Never past what they can know: a tick is confirmed only with our
+    // input for it, and settled only once we confirmed it.
+    theyConfirmed_ = std::clamp<std::int64_t>(play.confirmed, theyConfirmed_, inputsTheyHold_);
+    theySettled_ = std::clamp<std::int64_t>(play.settled, theySettled_,
+                                            std::max(theySettled_, std::min(theyConfirmed_, game.confirmed())));
     std::int64_t t = play.firstTick;
     for (std::size_t k = 0; k < play.runCount; ++k) {
         for (int n = 0; n < play.runs[k].length; ++n)
@@ -36,6 +41,8 @@ void InputLink::fill(Play &play, std::int64_t nowMs, const RollbackGame &game) c
     }
     play.tick = static_cast<std::uint32_t>(game.tick());
     play.inputsHeld = static_cast<std::uint32_t>(game.remoteInputsHeld());
+    play.confirmed = static_cast<std::uint32_t>(game.confirmed());
+    play.settled = static_cast<std::uint32_t>(settled(game));
     // Every input the other side may not have: from the first it lacks.
     const std::int64_t first = inputsTheyHold_;
     play.firstTick = static_cast<std::uint32_t>(first);

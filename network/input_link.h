@@ -7,6 +7,7 @@
 #include "rollback_game.h"
 #include "wire.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace poyonpa::net {
@@ -26,6 +27,13 @@ public:
     int roundTripMs() const { return roundTrip_; }
     // How many of our inputs the other side holds in a row.
     std::int64_t inputsTheyHold() const { return inputsTheyHold_; }
+    // The ticks the other side has confirmed, as far as this side knows.
+    std::int64_t theyConfirmed() const { return theyConfirmed_; }
+    // The ticks both sides have confirmed, as far as this side knows; and
+    // the same as the other side last said it. Ticks below both are in both
+    // recordings whatever happens to the link.
+    std::int64_t settled(const RollbackGame &game) const { return std::min(game.confirmed(), theyConfirmed_); }
+    std::int64_t theySettled() const { return theySettled_; }
 
 private:
     int roundTrip_ = -1;
@@ -34,6 +42,8 @@ private:
     std::uint32_t theirSentAt_ = 0;
     std::int64_t theirSentAtCame_ = 0;
     std::int64_t inputsTheyHold_ = 0;
+    std::int64_t theyConfirmed_ = 0;
+    std::int64_t theySettled_ = 0;
 };
 
 } // namespace poyonpa::net

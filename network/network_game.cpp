@@ -111,6 +111,10 @@ void NetworkGame::tell(NetworkEvent::Kind kind)
     event.kind = kind;
     if (kind == NetworkEvent::Kind::Ended)
         event.end = peer_.end();
+    else if (kind == NetworkEvent::Kind::Interrupted)
+        event.silenceMs = peer_.silenceMs();
+    else if (kind == NetworkEvent::Kind::Resumed)
+        event.silenceMs = peer_.lastSilenceMs();
     events_(event);
 }
 

@@ -31,6 +31,9 @@ struct NetworkEvent {
     };
     Kind kind = Kind::Waiting;
     PeerEnd end;
+    // Interrupted: how long nothing has been heard; Resumed: how long the
+    // interruption lasted.
+    std::int64_t silenceMs = 0;
 };
 
 class NetworkGame {

@@ -22,9 +22,10 @@ Peer::Peer(Session &session, PeerSettings settings, Send send, std::string hostA
 {
     settings_.inputDelay = std::clamp(settings_.inputDelay, 0, kMaxInputDelay);
     settings_.window = std::clamp(settings_.window, 0, kMaxWindow);
-    if (settings_.host)
+    if (settings_.host) {
         sessionNumber_ = settings_.nonce;
-    else
+        secret_ = settings_.secret;
+    } else
         joinerNonce_ = settings_.nonce;
 }
 
@@ -45,8 +46,13 @@ void Peer::start(std::int64_t nowMs)
     game_ = std::make_unique<RollbackGame>(session_, settings_.host ? 0 : 1, settings_.window, settings_.inputDelay);
     game_->setLocalInputsHeldThere(0);
     game_->setConfirmedObserver([this](std::int64_t tick, const TickInputs &inputs, const Session::Snapshot &after) {
-        if (confirmed_)
-            confirmed_(tick, inputs, after);
+        if (releaseAll_) {
+            released_ = tick + 1;
+            if (confirmed_)
+                confirmed_(tick, inputs, after);
+        } else if (state_ != PeerState::Ended) {
+            held_.push_back({tick, inputs, after});
+        }
         if ((tick + 1) % kDigestEveryTicks == 0) {
             const auto parting = digests_.ours(tick + 1, stateDigest(after.state));
             if (playing())
@@ -62,6 +68,14 @@ void Peer::finish(const PeerEnd &end)
     if (state_ == PeerState::Ended)
         return;
     state_ = PeerState::Ended;
+    endedAt_ = lastNow_;
+    // Only an end by silence cuts the recording short, where both sides
+    // agree; any other tells every tick confirmed, as before the end.
+    if (end.reason != EndReason::Silent) {
+        release(INT64_MAX);
+        releaseAll_ = true;
+    }
+    held_.clear();
     end_ = end;
     end_.ourProtocol = kProtocolVersion;
     end_.ourVersion = settings_.gameVersion;
@@ -78,15 +92,36 @@ void Peer::quit()
     leaving_.weQuit(game_->localInputsHeld(), lastNow_);
 }
 
-void Peer::sendBye(ByeReason reason, std::int64_t tick, int copies)
+void Peer::release(std::int64_t upTo)
+{
+    while (!held_.empty() && held_.front().tick < upTo) {
+        const Held h = std::move(held_.front());
+        held_.pop_front();
+        released_ = h.tick + 1;
+        if (confirmed_)
+            confirmed_(h.tick, h.inputs, h.after);
+    }
+}
+
+void Peer::sendBye(ByeReason reason, std::int64_t tick, int copies, const std::string &to)
 {
     Bye bye;
     bye.session = sessionNumber_;
+    bye.secret = secret_;
     bye.reason = reason;
     bye.tick = static_cast<std::uint32_t>(tick);
     const Datagram d = encode(bye);
     for (int k = 0; k < copies; ++k)
-        sendTo(d, other_);
+        sendTo(d, to);
+}
+
+bool Peer::ofThisGame(const Message &m) const
+{
+    if (m.type == MessageType::Play)
+        return m.play.session == sessionNumber_ && m.play.secret == secret_;
+    if (m.type == MessageType::Bye)
+        return m.bye.session == sessionNumber_ && m.bye.secret == secret_;
+    return false;
 }
 
 void Peer::receive(std::span<const std::uint8_t> bytes, const std::string &from, std::int64_t nowMs)
@@ -99,17 +134,24 @@ void Peer::receive(std::span<const std::uint8_t> bytes, const std::string &from,
         ++counters_.malformed;
         return;
     }
-    if (state_ == PeerState::Ended)
-        return;
     const Message &m = *message;
+    if (state_ == PeerState::Ended) {
+        answerAfterEnd(m, from, nowMs);
+        return;
+    }
     if (settings_.host && m.type == MessageType::Hello) {
         receiveHello(m.hello, from, nowMs);
         return;
     }
-    // Past the handshake only the other player is heard.
-    if (from != other_ || other_.empty()) {
+    // Past the handshake only the other player is heard: from its address,
+    // or from a new one (its router's mapping changed) with the secret.
+    if (other_.empty() || (from != other_ && !(playing() && ofThisGame(m)))) {
         ++counters_.strangers;
         return;
+    }
+    if (from != other_) {
+        other_ = from;
+        ++counters_.moved;
     }
     if (!settings_.host && state_ == PeerState::Waiting) {
         receiveAnswer(m, nowMs);
@@ -119,17 +161,20 @@ void Peer::receive(std::span<const std::uint8_t> bytes, const std::string &from,
         ++counters_.strangers;
         return;
     }
-    if (m.type == MessageType::Play && m.play.session == sessionNumber_) {
-        lastHeard_ = nowMs;
+    if (!ofThisGame(m)) {
+        ++counters_.strangers;
+        return;
+    }
+    if (interrupted_)
+        lastSilenceMs_ = nowMs - lastHeard_;
+    lastHeard_ = nowMs;
+    if (m.type == MessageType::Play) {
         link_.heard(m.play, nowMs, *game_);
         clocks_.heard(m.play.tick, nowMs);
         if (m.play.hasDigest)
             parted(digests_.theirs(m.play.digestTick, m.play.digest));
-    } else if (m.type == MessageType::Bye && m.bye.session == sessionNumber_) {
-        lastHeard_ = nowMs;
-        receiveBye(m.bye, nowMs);
     } else {
-        ++counters_.strangers;
+        receiveBye(m.bye, nowMs);
     }
 }
 
@@ -137,6 +182,7 @@ void Peer::receiveAnswer(const Message &m, std::int64_t nowMs)
 {
     if (m.type == MessageType::Welcome && m.welcome.joinerNonce == joinerNonce_) {
         sessionNumber_ = m.welcome.session;
+        secret_ = m.welcome.secret;
         start(nowMs);
     } else if (m.type == MessageType::Refuse && m.refuse.joinerNonce == joinerNonce_) {
         finish(endForRefusal(m.refuse));
@@ -147,6 +193,16 @@ void Peer::receiveAnswer(const Message &m, std::int64_t nowMs)
 
 void Peer::receiveBye(const Bye &bye, std::int64_t nowMs)
 {
+    // The other side heard nothing for long. Its proposal is taken if
+    // earlier than ours, its end as it is; either way within what both
+    // recordings can hold: from what was told to what was confirmed.
+    if (bye.reason == ByeReason::Unheard || bye.reason == ByeReason::UnheardEnded) {
+        std::int64_t tick = bye.tick;
+        if (bye.reason == ByeReason::Unheard)
+            tick = std::min(tick, unheardSince_ >= 0 ? proposedEnd_ : link_.settled(*game_));
+        endUnheard(std::clamp(tick, released_, std::max(released_, game_->confirmed())));
+        return;
+    }
     if (bye.reason == ByeReason::Quit) {
         // Played out to its last tick by frame().
         leaving_.theyQuit(bye.tick, nowMs, state_ == PeerState::Playing);
@@ -164,7 +220,7 @@ void Peer::receiveHello(const Hello &hello, const std::string &from, std::int64_
     if (state_ == PeerState::Playing) {
         if (from == other_ && hello.joinerNonce == joinerNonce_)
             // Our welcome was lost: the same player asks again.
-            sendTo(encode(Welcome{joinerNonce_, sessionNumber_}), from);
+            sendTo(encode(Welcome{joinerNonce_, sessionNumber_, secret_}), from);
         else if (from != other_)
             sendTo(encode(refusal(RefuseReason::Full, own(), hello.joinerNonce)), from);
         else
@@ -179,7 +235,7 @@ void Peer::receiveHello(const Hello &hello, const std::string &from, std::int64_
     }
     other_ = from;
     joinerNonce_ = hello.joinerNonce;
-    sendTo(encode(Welcome{joinerNonce_, sessionNumber_}), from);
+    sendTo(encode(Welcome{joinerNonce_, sessionNumber_, secret_}), from);
     start(nowMs);
 }
 
@@ -191,7 +247,7 @@ void Peer::parted(const std::optional<DigestCheck::Parting> &parting)
     end.tick = parting->tick;
     end.ourDigest = parting->ours;
     end.theirDigest = parting->theirs;
-    sendBye(ByeReason::OutOfStep, parting->tick, Leaving::kGoodbyeCopies);
+    sendBye(ByeReason::OutOfStep, parting->tick, Leaving::kGoodbyeCopies, other_);
     finish(end);
 }
 
@@ -203,7 +259,7 @@ void Peer::sayHello(std::int64_t nowMs)
         return;
     if (startedAt_ < 0)
         startedAt_ = nowMs;
-    if (nowMs - startedAt_ > kGoneAfterMs) {
+    if (nowMs - startedAt_ > kNoAnswerAfterMs) {
         finish(endFor(EndReason::NoAnswer));
         return;
     }
@@ -225,11 +281,11 @@ void Peer::frame(std::int64_t nowMs, PlayerInput local)
     lastNow_ = nowMs;
     ++frames_;
     const std::int64_t silence = nowMs - lastHeard_;
-    if (silence > kGoneAfterMs) {
-        finish(endFor(EndReason::Silent));
+    interrupted_ = silence > kInterruptedAfterMs;
+    if (unheardSince_ >= 0 || silence > kGoneAfterMs) {
+        unheard(nowMs);
         return;
     }
-    interrupted_ = silence > kInterruptedAfterMs;
     if (leaving_.lastTick() >= 0) {
         playOut(nowMs, local);
         return;
@@ -245,6 +301,55 @@ void Peer::frame(std::int64_t nowMs, PlayerInput local)
     }
     if (state_ == PeerState::Playing)
         sendPlay(nowMs);
+    release(std::min(link_.settled(*game_), link_.theySettled()));
+}
+
+void Peer::unheard(std::int64_t nowMs)
+{
+    // Nothing more is told from here: the end is at most the tick proposed.
+    if (unheardSince_ < 0) {
+        unheardSince_ = nowMs;
+        proposedEnd_ = std::max(released_, link_.settled(*game_));
+    }
+    if (nowMs - unheardSince_ >= kAgreeEndMs) {
+        endUnheard(proposedEnd_);
+        return;
+    }
+    if (nowMs - lastProposalAt_ >= kSlowSendEveryMs) {
+        lastProposalAt_ = nowMs;
+        sendBye(ByeReason::Unheard, proposedEnd_, 1, other_);
+    }
+}
+
+void Peer::endUnheard(std::int64_t tick)
+{
+    // `tick` counts ticks, as a trace line names the state after them.
+    release(tick);
+    PeerEnd end = endFor(EndReason::Silent);
+    end.tick = released_;
+    finish(end);
+    sendBye(ByeReason::UnheardEnded, end_.tick, Leaving::kGoodbyeCopies, other_);
+}
+
+void Peer::answerAfterEnd(const Message &m, const std::string &from, std::int64_t nowMs)
+{
+    // Only a game's own datagrams are answered, and not its ends: two ended
+    // sides would answer each other.
+    if (!game_ || !ofThisGame(m) || nowMs - endedAt_ > kAnswerAfterEndMs || nowMs - lastAnswerAt_ < kAnswerEveryMs)
+        return;
+    if (m.type == MessageType::Bye && m.bye.reason != ByeReason::Unheard)
+        return;
+    lastAnswerAt_ = nowMs;
+    switch (end_.reason) {
+    case EndReason::Silent: sendBye(ByeReason::UnheardEnded, end_.tick, 1, from); break;
+    case EndReason::OutOfStep: sendBye(ByeReason::OutOfStep, end_.tick, 1, from); break;
+    case EndReason::LocalQuit:
+    case EndReason::OtherQuit:
+        if (leaving_.lastTick() >= 0)
+            sendBye(ByeReason::Quit, leaving_.lastTick(), 1, from);
+        break;
+    default: break;
+    }
 }
 
 void Peer::playOut(std::int64_t nowMs, PlayerInput local)
@@ -264,7 +369,7 @@ void Peer::playOut(std::int64_t nowMs, PlayerInput local)
     }
     sendPlay(nowMs);
     if (leaving_.weAreLeaving())
-        sendBye(ByeReason::Quit, leaving_.ourLastTick(), 1);
+        sendBye(ByeReason::Quit, leaving_.ourLastTick(), 1, other_);
     // Done once both have confirmed every tick to the last: this side
     // knows that of the other by the inputs it holds.
     const bool played = game_->confirmed() >= last && link_.inputsTheyHold() >= last;
@@ -276,8 +381,14 @@ void Peer::playOut(std::int64_t nowMs, PlayerInput local)
 
 void Peer::sendPlay(std::int64_t nowMs)
 {
+    // A link silent for a while gets a few datagrams a second: enough to
+    // notice its return at once, the full rate as soon as it is back.
+    if (nowMs - lastHeard_ > kSlowAfterMs && nowMs - lastPlaySentAt_ < kSlowSendEveryMs)
+        return;
+    lastPlaySentAt_ = nowMs;
     Play play;
     play.session = sessionNumber_;
+    play.secret = secret_;
     link_.fill(play, nowMs, *game_);
     digests_.fill(play, frames_);
     sendTo(encode(play), other_);

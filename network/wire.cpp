@@ -130,8 +130,9 @@ bool readRefuse(Reader &r, Refuse &m)
 bool readPlay(Reader &r, Play &m)
 {
     std::uint8_t runs;
-    if (!r.u32(m.session) || !r.u32(m.sentAt) || !r.flag(m.hasEcho) || !r.u32(m.echo) || !r.u32(m.tick) ||
-        !r.u32(m.inputsHeld) || !r.u32(m.firstTick) || !r.u8(runs) || runs > kMaxRuns)
+    if (!r.u32(m.session) || !r.u64(m.secret) || !r.u32(m.sentAt) || !r.flag(m.hasEcho) || !r.u32(m.echo) ||
+        !r.u32(m.tick) || !r.u32(m.inputsHeld) || !r.u32(m.confirmed) || !r.u32(m.settled) || m.confirmed > m.tick ||
+        m.settled > m.confirmed || !r.u32(m.firstTick) || !r.u8(runs) || runs > kMaxRuns)
         return false;
     m.runCount = runs;
     std::uint64_t ticks = 0;
@@ -154,7 +155,8 @@ bool readPlay(Reader &r, Play &m)
 bool readBye(Reader &r, Bye &m)
 {
     std::uint8_t reason;
-    if (!r.u32(m.session) || !r.u8(reason) || reason < 1 || reason > 2 || !r.u32(m.tick))
+    if (!r.u32(m.session) || !r.u64(m.secret) || !r.u8(reason) || reason < 1 || reason > kLastByeReason ||
+        !r.u32(m.tick))
         return false;
     m.reason = static_cast<ByeReason>(reason);
     return true;
@@ -176,6 +178,7 @@ Datagram encode(const Welcome &m)
     Writer w(MessageType::Welcome);
     w.u32(m.joinerNonce);
     w.u32(m.session);
+    w.u64(m.secret);
     return w.done();
 }
 
@@ -193,11 +196,14 @@ Datagram encode(const Play &m)
 {
     Writer w(MessageType::Play);
     w.u32(m.session);
+    w.u64(m.secret);
     w.u32(m.sentAt);
     w.u8(m.hasEcho ? 1 : 0);
     w.u32(m.echo);
     w.u32(m.tick);
     w.u32(m.inputsHeld);
+    w.u32(m.confirmed);
+    w.u32(m.settled);
     w.u32(m.firstTick);
     const std::size_t runs = std::min(m.runCount, kMaxRuns);
     w.u8(static_cast<std::uint8_t>(runs));
@@ -217,6 +223,7 @@ Datagram encode(const Bye &m)
 {
     Writer w(MessageType::Bye);
     w.u32(m.session);
+    w.u64(m.secret);
     w.u8(static_cast<std::uint8_t>(m.reason));
     w.u32(m.tick);
     return w.done();
@@ -247,7 +254,8 @@ std::optional<Message> decode(std::span<const std::uint8_t> bytes)
         ok = readRefuse(r, m.refuse);
         break;
     case static_cast<std::uint8_t>(MessageType::Welcome):
-        ok = m.protocol == kProtocolVersion && r.u32(m.welcome.joinerNonce) && r.u32(m.welcome.session);
+        ok = m.protocol == kProtocolVersion && r.u32(m.welcome.joinerNonce) && r.u32(m.welcome.session) &&
+             r.u64(m.welcome.secret);
         break;
     case static_cast<std::uint8_t>(MessageType::Play):
         ok = m.protocol == kProtocolVersion && readPlay(r, m.play);

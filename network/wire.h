@@ -15,7 +15,9 @@
 namespace poyonpa::net {
 
 inline constexpr std::size_t kMaxDatagram = 512;
-inline constexpr std::uint8_t kProtocolVersion = 1;
+// 2: a session secret in every datagram of a game, and each side's
+// confirmed and settled ticks in its play datagrams.
+inline constexpr std::uint8_t kProtocolVersion = 2;
 inline constexpr std::size_t kMaxVersionText = 32;
 // Runs of equal inputs in one datagram; a longer backlog goes in the next.
 inline constexpr std::size_t kMaxRuns = 48;
@@ -36,6 +38,9 @@ struct Welcome {
     std::uint32_t joinerNonce = 0;
     // Every later datagram carries it; one without it is someone else's.
     std::uint32_t session = 0;
+    // The host's secret for the session: every later datagram carries it
+    // too, and only a datagram with it may come from a new address.
+    std::uint64_t secret = 0;
 };
 
 enum class RefuseReason : std::uint8_t { Protocol = 1, GameVersion = 2, Rules = 3, Full = 4 };
@@ -55,6 +60,7 @@ struct InputRun {
 
 struct Play {
     std::uint32_t session = 0;
+    std::uint64_t secret = 0;
     // The sender's clock in milliseconds, and the receiver's last such
     // reading plus the time the sender held it: the round trip is the
     // receiver's clock now less the echo.
@@ -65,6 +71,10 @@ struct Play {
     // row from tick 0.
     std::uint32_t tick = 0;
     std::uint32_t inputsHeld = 0;
+    // The sender's confirmed ticks (at most `tick`), and of those the ticks
+    // it knows the receiver has confirmed too (at most `confirmed`).
+    std::uint32_t confirmed = 0;
+    std::uint32_t settled = 0;
     // The sender's own inputs from firstTick on, as runs.
     std::uint32_t firstTick = 0;
     std::array<InputRun, kMaxRuns> runs{};
@@ -76,9 +86,13 @@ struct Play {
     std::uint64_t digest = 0;
 };
 
-enum class ByeReason : std::uint8_t { Quit = 1, OutOfStep = 2 };
+// Unheard: nothing heard for long, the sender will end at `tick` or at an
+// earlier one the receiver names. UnheardEnded: it ended at `tick`.
+enum class ByeReason : std::uint8_t { Quit = 1, OutOfStep = 2, Unheard = 3, UnheardEnded = 4 };
+inline constexpr std::uint8_t kLastByeReason = 4;
 struct Bye {
     std::uint32_t session = 0;
+    std::uint64_t secret = 0;
     ByeReason reason = ByeReason::Quit;
     std::uint32_t tick = 0; // OutOfStep: the first tick whose digests differ
 };

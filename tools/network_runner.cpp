@@ -95,6 +95,11 @@ int play(const NetworkSideOptions &options, std::istream &script, std::ostream &
     game.setEvents([&](const net::NetworkEvent &event) {
         if (event.kind == net::NetworkEvent::Kind::Joined)
             print(traceLine(0, session.match().state(), session.shown()));
+        // Once as it starts and once as it ends, not every second.
+        if (event.kind == net::NetworkEvent::Kind::Interrupted)
+            err << "poyonpa-sim: " << interruptionText(event.silenceMs) << std::endl;
+        if (event.kind == net::NetworkEvent::Kind::Resumed)
+            err << "poyonpa-sim: " << interruptionText(event.silenceMs) << ", resumed" << std::endl;
     });
     game.setConfirmedObserver([&](std::int64_t tick, const net::TickInputs &, const Session::Snapshot &after) {
         print(traceLine(static_cast<std::uint64_t>(tick + 1), after.state, after.shown));
@@ -102,7 +107,8 @@ int play(const NetworkSideOptions &options, std::istream &script, std::ostream &
 
     bool quitting = false;
     udp.start([&] {
-        if (game.peer().state() != net::PeerState::Playing || quitting)
+        // The script's player waits with the game while the link is out.
+        if (game.peer().state() != net::PeerState::Playing || game.peer().interrupted() || quitting)
             return;
         if (!playSteps(steps, game)) {
             quitting = true;
@@ -187,6 +193,11 @@ std::string networkProblemText(const NetworkProblem &problem)
     return {};
 }
 
+std::string interruptionText(std::int64_t silenceMs)
+{
+    return "link interrupted, " + std::to_string(silenceMs / 1000) + " s";
+}
+
 std::string endText(const net::PeerEnd &end)
 {
     using net::EndReason, net::RefuseReason;
@@ -194,7 +205,9 @@ std::string endText(const net::PeerEnd &end)
     case EndReason::None: return {};
     case EndReason::LocalQuit: return "network game left";
     case EndReason::OtherQuit: return "the other player left the game";
-    case EndReason::Silent: return "the other player is gone: nothing heard for 5 s";
+    case EndReason::Silent:
+        return "the other player is gone: nothing heard for " + std::to_string(net::kGoneAfterMs / 1000) +
+               " s (the game ends at tick " + std::to_string(end.tick) + ")";
     case EndReason::NoAnswer: return "no answer from the host";
     case EndReason::Full: return "the host already has a player";
     case EndReason::Refused:

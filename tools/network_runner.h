@@ -34,5 +34,7 @@ int runNetworkSide(int argc, char **argv, const NetworkSideOptions &options, con
 std::string addressProblemText(const AddressProblem &problem);
 std::string networkProblemText(const NetworkProblem &problem);
 std::string endText(const net::PeerEnd &end);
+// Nothing heard for `silenceMs`: the game waits.
+std::string interruptionText(std::int64_t silenceMs);
 
 } // namespace poyonpa

@@ -106,7 +106,9 @@ bool UdpPeer::open(const Options &options, NetworkProblem &problem)
     settings.window = options.window;
     settings.gameVersion = kGameVersion;
     settings.rules = net::rulesFingerprint();
+    // The system's own source: a stranger must not guess the secret.
     settings.nonce = QRandomGenerator::system()->generate();
+    settings.secret = QRandomGenerator::system()->generate64();
     game_ = std::make_unique<net::NetworkGame>(session_, settings,
                                                [this](const net::Datagram &d, const std::string &to) { send(d, to); });
     clock_.start();

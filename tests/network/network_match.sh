@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # network_match.sh HOST_SIM JOIN_SIM RELAY SCRIPTS_DIR: two headless peers
-# play whole matches through a relay that loses 10 % of datagrams each way
-# and holds the rest 20 +- 10 ms. Both recordings must be the same bytes,
+# play whole matches through a relay that loses 10 % of datagrams each way,
+# holds the rest 20 +- 10 ms and passes nothing for 8 s from 5 s on. Both
+# sides must wait and resume, and both recordings must be the same bytes,
 # the same as each side's trace, and replay with every check holding.
 # JOIN_SIM may be a command with words (wine poyonpa-sim.exe).
 set -euo pipefail
@@ -24,7 +25,7 @@ play() {
     local base=$(( 20000 + ($$ % 20000) + 2 * $1 ))
     local host_port=$base relay_port=$((base + 1))
     pids=()
-    "$relay" "$relay_port" "$host_port" 0.10 20 10 7 2>"$work/relay.err" &
+    "$relay" "$relay_port" "$host_port" 0.10 20 10 7 5000 8000 2>"$work/relay.err" &
     pids+=($!)
     "$host_sim" --host "$host_port" --wait 60 --record "$work/host.rec" "$scripts/host_match.sim" \
         >"$work/host.trace" 2>"$work/host.err" &
@@ -46,6 +47,9 @@ until play "$attempt"; do
     starved && [[ $attempt -lt 2 ]] || fail "a peer exited with $status"
     attempt=$((attempt + 1))
     echo "network_match: a side went unheard (a starved process?); playing again" >&2
+done
+for side in host join; do
+    grep -q 'link interrupted, [0-9]* s, resumed' "$work/$side.err" || fail "the $side did not resume after the blackout"
 done
 cmp -s "$work/host.rec" "$work/join.rec" || fail "the recordings differ"
 cmp -s "$work/host.trace" "$work/join.trace" || fail "the traces differ"

@@ -59,6 +59,14 @@ struct PlayingPair {
     }
 };
 
+// Both sides wrote the same trace and recording; call once both ended.
+bool sameRecordings(SimulatedGame &game)
+{
+    game.host->recording.finish();
+    game.joiner->recording.finish();
+    return game.host->trace == game.joiner->trace && game.host->recordingText.str() == game.joiner->recordingText.str();
+}
+
 } // namespace
 
 // Two network games as the front-ends play them, on the simulated link.
@@ -74,7 +82,10 @@ struct FrontEndPair {
                                              [this](const Datagram &d, const std::string &) { link.send(0, d); });
         joiner = std::make_unique<NetworkGame>(
             joinerSession, j, [this](const Datagram &d, const std::string &) { link.send(1, d); }, "host");
-        host->setEvents([this](const NetworkEvent &e) { hostEvents.push_back(e.kind); });
+        host->setEvents([this](const NetworkEvent &e) {
+            hostEvents.push_back(e.kind);
+            hostSilences.push_back(e.silenceMs);
+        });
         joiner->setEvents([this](const NetworkEvent &e) { joinerEvents.push_back(e.kind); });
         host->begin();
         joiner->begin();
@@ -100,6 +111,7 @@ struct FrontEndPair {
     Session hostSession, joinerSession;
     std::unique_ptr<NetworkGame> host, joiner;
     std::vector<NetworkEvent::Kind> hostEvents, joinerEvents;
+    std::vector<std::int64_t> hostSilences;
 };
 
 class TestNetwork : public QObject {
@@ -124,6 +136,12 @@ private slots:
         const std::vector<Kind> expected{Kind::Waiting, Kind::Joined, Kind::Interrupted, Kind::Resumed, Kind::Ended};
         QVERIFY(pair.hostEvents == expected);
         QVERIFY(pair.joinerEvents == expected);
+        // The interruption told as it starts, and its length as it ends: the
+        // outage, and a datagram's way on either side of it.
+        QVERIFY2(pair.hostSilences[2] > kInterruptedAfterMs && pair.hostSilences[2] < 1000,
+                 std::to_string(pair.hostSilences[2]).c_str());
+        QVERIFY2(pair.hostSilences[3] >= 1500 - 50 && pair.hostSilences[3] <= 1500 + 3 * c.delayMs + kSlowSendEveryMs,
+                 std::to_string(pair.hostSilences[3]).c_str());
         QCOMPARE(int(pair.host->peer().end().reason), int(EndReason::LocalQuit));
         QCOMPARE(int(pair.joiner->peer().end().reason), int(EndReason::OtherQuit));
         for (const Session *s : {&pair.hostSession, &pair.joinerSession}) {
@@ -383,10 +401,18 @@ private slots:
         PeerSettings s = defaultSettings();
         Peer host(session, s, [&](const Datagram &d, const std::string &) { replies.push_back(d); });
         Hello hello;
-        hello.protocol = kProtocolVersion + 1;
         hello.gameVersion = kGameVersion;
         hello.rules = s.rules;
         hello.joinerNonce = 99;
+        // An older build's hello is laid out as ours: it is refused too.
+        hello.protocol = kProtocolVersion - 1;
+        host.receive(encode(hello).view(), "older", 0);
+        QCOMPARE(replies.size(), std::size_t(1));
+        const std::optional<Message> older = decode(replies[0].view());
+        QVERIFY(older && older->type == MessageType::Refuse);
+        QCOMPARE(int(older->refuse.reason), int(RefuseReason::Protocol));
+        replies.clear();
+        hello.protocol = kProtocolVersion + 1;
         const Datagram d = encode(hello);
         host.receive(d.view(), "someone", 0);
         QCOMPARE(replies.size(), std::size_t(1));
@@ -469,7 +495,7 @@ private slots:
         }
         SimulatedGame game(c, 9);
         bool interruptedSeen = false;
-        for (std::int64_t ms = 0; ms < 20'000; ++ms) {
+        for (std::int64_t ms = 0; ms < 3000 + kGoneAfterMs + kAgreeEndMs + 1000; ++ms) {
             if (how == "joiner quits" && ms == 4000)
                 game.joiner->peer->quit();
             game.step();
@@ -526,15 +552,22 @@ private slots:
             d.bytes[at] = static_cast<std::uint8_t>(value);
             return d;
         };
-        // Offsets in a play datagram: 6 header, 4 session, 4 sent, 1 echo
-        // flag, 4 echo, 4 tick, 4 held, 4 first, 1 run count, runs, flag.
-        constexpr std::size_t kRunCount = 31, kRunLength = 32, kRunInput = 33, kDigestFlag = 34;
+        // Offsets in a play datagram: 6 header, 4 session, 8 secret, 4 sent,
+        // 1 echo flag, 4 echo, 4 tick, 4 held, 4 confirmed, 4 settled, 4
+        // first, 1 run count, runs, flag.
+        constexpr std::size_t kEchoFlag = 22, kConfirmed = 35, kSettled = 39;
+        constexpr std::size_t kRunCount = 47, kRunLength = 48, kRunInput = 49, kDigestFlag = 50;
         row("empty", bytesOf({}));
         row("magic only", bytesOf({'P', 'Y', 'O', 'N'}));
         row("wrong magic", changed(0, 'Q'));
         row("unknown type", changed(5, 9));
         row("other protocol's play", changed(4, kProtocolVersion + 1));
-        row("echo flag 2", changed(14, 2));
+        row("echo flag 2", changed(kEchoFlag, 2));
+        row("confirmed past its tick", changed(kConfirmed, 1));
+        row("settled past confirmed", changed(kSettled, 1));
+        Datagram byeReason = encode(Bye{});
+        byeReason.bytes[6 + 4 + 8] = kLastByeReason + 1;
+        row("unknown bye reason", byeReason);
         row("no runs but says one", changed(kRunCount, 2));
         row("too many runs", changed(kRunCount, int(kMaxRuns) + 1));
         row("empty run", changed(kRunLength, 0));
@@ -584,6 +617,9 @@ private slots:
     {
         Play play;
         play.session = 0xdeadbeef;
+        play.secret = 0x0102030405060708ULL;
+        play.confirmed = 6980;
+        play.settled = 6970;
         play.sentAt = 123456;
         play.hasEcho = true;
         play.echo = 654321;
@@ -608,14 +644,201 @@ private slots:
         QCOMPARE(p.runs[kMaxRuns - 1].length, play.runs[kMaxRuns - 1].length);
         QCOMPARE(p.runs[kMaxRuns - 1].input, play.runs[kMaxRuns - 1].input);
         QCOMPARE(p.digest, play.digest);
+        QCOMPARE(p.secret, play.secret);
+        QCOMPARE(p.confirmed, play.confirmed);
+        QCOMPARE(p.settled, play.settled);
         Bye bye;
         bye.session = 5;
-        bye.reason = ByeReason::OutOfStep;
+        bye.secret = 0xfedcba9876543210ULL;
+        bye.reason = ByeReason::UnheardEnded;
         bye.tick = 300;
         const std::optional<Message> b = decode(encode(bye).view());
         QVERIFY(b && b->type == MessageType::Bye);
-        QCOMPARE(int(b->bye.reason), int(ByeReason::OutOfStep));
+        QCOMPARE(int(b->bye.reason), int(ByeReason::UnheardEnded));
         QCOMPARE(b->bye.tick, 300u);
+        QCOMPARE(b->bye.secret, bye.secret);
+        const std::optional<Message> w = decode(encode(Welcome{7, 8, 0x8000000000000001ULL}).view());
+        QVERIFY(w && w->type == MessageType::Welcome);
+        QCOMPARE(w->welcome.secret, 0x8000000000000001ULL);
+    }
+
+    // A link gone silent: the game waits, sending a few datagrams a second,
+    // and goes on within a second of the link's return, both recordings the
+    // same. Silent past the limit, both sides end at the same tick.
+    void dropouts_data()
+    {
+        QTest::addColumn<int>("outageMs");
+        QTest::addColumn<bool>("survived");
+        QTest::newRow("3 s") << 3000 << true;
+        QTest::newRow("8 s") << 8000 << true;
+        QTest::newRow("19 s") << 19'000 << true;
+        QTest::newRow("21 s") << 21'000 << false;
+    }
+    void dropouts()
+    {
+        QFETCH(int, outageMs);
+        QFETCH(bool, survived);
+        constexpr int kOutageAt = 5000;
+        LinkConditions c;
+        c.delayMs = 20;
+        c.jitterMs = 5;
+        c.loss = 0.02;
+        c.outageAtMs = kOutageAt;
+        c.outageMs = outageMs;
+        SimulatedGame game(c, 13);
+        const std::int64_t back = kOutageAt + outageMs;
+        const auto step = [&game](std::int64_t untilMs) {
+            while (game.link.now() < untilMs &&
+                   (SimulatedGame::playsOn(*game.host) || SimulatedGame::playsOn(*game.joiner)))
+                game.step();
+        };
+        // Silent a second and a half: from then on a few datagrams a second.
+        step(kOutageAt + 1500);
+        const long long sentBefore[2] = {game.link.sent(0), game.link.sent(1)};
+        step(back);
+        for (int side = 0; side < 2; ++side) {
+            const double perSecond = double(game.link.sent(side) - sentBefore[side]) * 1000 / (outageMs - 1500);
+            QVERIFY2(perSecond <= 1000.0 / kSlowSendEveryMs + 0.5, std::to_string(perSecond).c_str());
+        }
+        if (!survived) {
+            step(back + 10'000);
+            const Peer &host = *game.host->peer, &joiner = *game.joiner->peer;
+            QCOMPARE(int(host.end().reason), int(EndReason::Silent));
+            QCOMPARE(int(joiner.end().reason), int(EndReason::Silent));
+            QCOMPARE(host.end().tick, joiner.end().tick);
+            // Named as the state after it: the trace's last line.
+            QCOMPARE(std::int64_t(game.host->trace.size()) - 1, host.end().tick);
+            QVERIFY(host.end().tick > 400);
+            QVERIFY(sameRecordings(game));
+            return;
+        }
+        QVERIFY(game.host->peer->interrupted() && game.joiner->peer->interrupted());
+        const std::int64_t confirmedAtReturn[2] = {game.host->peer->game()->confirmed(),
+                                                   game.joiner->peer->game()->confirmed()};
+        std::int64_t resumedAt[2] = {-1, -1};
+        while (game.link.now() < back + 2000) {
+            game.step();
+            for (int side = 0; side < 2; ++side) {
+                const Peer &peer = *(side == 0 ? game.host : game.joiner)->peer;
+                if (resumedAt[side] < 0 && peer.game()->confirmed() > confirmedAtReturn[side] + 1)
+                    resumedAt[side] = game.link.now();
+            }
+        }
+        for (int side = 0; side < 2; ++side)
+            QVERIFY2(resumedAt[side] >= back && resumedAt[side] <= back + 1000,
+                     std::to_string(resumedAt[side] - back).c_str());
+        // Full rate again at once.
+        const long long sentAfter = game.link.sent(0);
+        step(back + 3000);
+        QVERIFY2(game.link.sent(0) - sentAfter >= 90, std::to_string(game.link.sent(0) - sentAfter).c_str());
+        QVERIFY(!game.host->peer->interrupted());
+        game.host->peer->quit();
+        step(back + 10'000);
+        QCOMPARE(int(game.host->peer->end().reason), int(EndReason::LocalQuit));
+        QCOMPARE(int(game.joiner->peer->end().reason), int(EndReason::OtherQuit));
+        QVERIFY(game.host->trace.size() > std::size_t(back / 10 - outageMs / 10));
+        QVERIFY(sameRecordings(game));
+        QCOMPARE(replay(game.host->recordingText.str()), joined(game.host->trace));
+    }
+
+    // A side whose router gave it a new port is taken back from there, by
+    // the secret its datagrams carry; a stranger who knows the session's
+    // number but not its secret moves nothing and is not answered.
+    void newAddressNeedsTheSecret()
+    {
+        PlayingPair pair;
+        SimulatedGame &game = pair.game;
+        Peer &host = *game.host->peer;
+        std::vector<std::string> sentElsewhere;
+        game.elsewhere = [&game, &sentElsewhere](const Datagram &d, const std::string &to) {
+            sentElsewhere.push_back(to);
+            if (to == "joiner, new port")
+                game.link.send(0, d);
+        };
+        // The stranger's play: the session's number, a wrong secret, and
+        // inputs that would move the joiner's body.
+        Play forged;
+        forged.session = game.host->peer->settings().nonce;
+        forged.secret = 0x5eed;
+        forged.tick = forged.confirmed = forged.settled = 0;
+        forged.firstTick = std::uint32_t(host.game()->remoteInputsHeld());
+        forged.runCount = 1;
+        forged.runs[0] = {40, directionBit(Up)};
+        const Datagram forgedPlay = encode(forged);
+        Bye forgedBye;
+        forgedBye.session = forged.session;
+        forgedBye.secret = forged.secret;
+        forgedBye.reason = ByeReason::UnheardEnded;
+        const long long strangers = host.counters().strangers;
+        for (int k = 0; k < 20; ++k) {
+            host.receive(forgedPlay.view(), "stranger", game.link.now());
+            host.receive(encode(forgedBye).view(), "stranger", game.link.now());
+            for (int ms = 0; ms < 10; ++ms)
+                game.step();
+        }
+        QCOMPARE(host.counters().strangers, strangers + 40);
+        QCOMPARE(host.otherAddress(), std::string("joiner"));
+        QCOMPARE(int(host.state()), int(PeerState::Playing));
+        QVERIFY(sentElsewhere.empty());
+        // Its inputs were not taken: the two sides still agree.
+        const std::int64_t movedAt = host.game()->confirmed();
+        game.joinerAddress = "joiner, new port";
+        for (int ms = 0; ms < 3000; ++ms)
+            game.step();
+        QCOMPARE(host.counters().moved, 1LL);
+        QCOMPARE(host.otherAddress(), std::string("joiner, new port"));
+        QVERIFY(!sentElsewhere.empty());
+        QVERIFY(std::all_of(sentElsewhere.begin(), sentElsewhere.end(),
+                            [](const std::string &to) { return to == "joiner, new port"; }));
+        QVERIFY2(host.game()->confirmed() > movedAt + 250, std::to_string(host.game()->confirmed() - movedAt).c_str());
+        // The old address, now a stranger's, is not heard, even with the
+        // session's number.
+        host.receive(forgedPlay.view(), "joiner", game.link.now());
+        QCOMPARE(host.otherAddress(), std::string("joiner, new port"));
+        game.play(300);
+        QCOMPARE(int(host.end().reason), int(EndReason::LocalQuit));
+        QVERIFY(game.host->trace == game.joiner->trace);
+    }
+
+    // A side stopped for longer than the limit (a frozen process) comes
+    // back to a game the other side has ended: it learns so at once and
+    // ends at the same tick, whether the datagrams of the meantime waited
+    // for it or were lost. Stopped for less, the game goes on.
+    void lateReturner_data()
+    {
+        QTest::addColumn<int>("frozenMs");
+        QTest::addColumn<bool>("loses");
+        QTest::newRow("7 s") << 7000 << false;
+        QTest::newRow("25 s, datagrams kept") << 25'000 << false;
+        QTest::newRow("25 s, datagrams lost") << 25'000 << true;
+    }
+    void lateReturner()
+    {
+        QFETCH(int, frozenMs);
+        QFETCH(bool, loses);
+        LinkConditions c;
+        c.delayMs = 15;
+        SimulatedGame game(c, 17);
+        while (game.link.now() < 4000)
+            game.step();
+        const std::int64_t wakes = 4000 + frozenMs;
+        game.joinerFrozenUntil = wakes;
+        game.frozenLoses = loses;
+        while (game.link.now() < wakes)
+            game.step();
+        const bool outlived = frozenMs > kGoneAfterMs;
+        QCOMPARE(int(game.host->peer->state()), int(outlived ? PeerState::Ended : PeerState::Playing));
+        while (game.link.now() < wakes + 1000 && SimulatedGame::playsOn(*game.joiner))
+            game.step();
+        if (!outlived) {
+            QCOMPARE(int(game.joiner->peer->state()), int(PeerState::Playing));
+            game.play(200);
+        }
+        const PeerEnd &h = game.host->peer->end(), &j = game.joiner->peer->end();
+        QCOMPARE(int(j.reason), int(outlived ? EndReason::Silent : EndReason::OtherQuit));
+        if (outlived)
+            QCOMPARE(j.tick, h.tick);
+        QVERIFY(sameRecordings(game));
     }
 
 private:

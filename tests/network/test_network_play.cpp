@@ -143,7 +143,7 @@ private slots:
                                      << "the two games went out of step at tick 400 (digest 00000000000000ab here, "
                                         "00000000000000cd there)";
         QTest::newRow("silent") << int(net::EndReason::Silent) << 0
-                                << "the other player is gone: nothing heard for 5 s";
+                                << "the other player is gone: nothing heard for 20 s (the game ends at tick 400)";
     }
     void endMessagesNameBothSides()
     {
@@ -163,6 +163,38 @@ private slots:
         end.ourDigest = 0xab;
         end.theirDigest = 0xcd;
         QCOMPARE(endMessage(end), message);
+    }
+
+    // The other side gone quiet: the caption counts the seconds of silence,
+    // in the player's language.
+    void captionCountsTheSilence_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("interrupted");
+        QTest::newRow("English") << Language::English << "link interrupted, 1 s";
+        QTest::newRow("Japanese") << Language::Japanese << "通信が途切れました（1 秒）";
+    }
+    void captionCountsTheSilence()
+    {
+        QFETCH(Language, language);
+        QFETCH(QString, interrupted);
+        useLanguage(language);
+        const auto restore = qScopeGuard([] { useLanguage(Language::System); });
+        MainWindow &w = loaded();
+        const std::unique_ptr<NetworkPlay> play = host(w);
+        Session otherSession;
+        auto other = std::make_unique<UdpPeer>(otherSession);
+        UdpPeer::Options join;
+        join.host = false;
+        join.join = {QStringLiteral("127.0.0.1"), play->udp().localPort()};
+        NetworkProblem problem;
+        QVERIFY2(other->open(join, problem), qPrintable(problem.detail));
+        other->start();
+        QTRY_VERIFY_WITH_TIMEOUT(play->udp().game().peer().state() == net::PeerState::Playing, 10000);
+        // Its socket closed, the other side says nothing more.
+        other.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(w.windowTitle().contains(interrupted), 10000);
+        QCOMPARE(int(play->udp().game().peer().state()), int(net::PeerState::Playing));
     }
 
     // A whole game, in each language: the caption follows it and the end

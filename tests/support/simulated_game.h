@@ -64,13 +64,24 @@ public:
     // One millisecond of the virtual clock.
     void step()
     {
-        link.deliverDue([this](int to, const std::vector<std::uint8_t> &bytes) {
-            (to == 0 ? host : joiner)->peer->receive(bytes, to == 0 ? "joiner" : "host", link.now());
-        });
         const std::int64_t now = link.now();
+        const bool frozen = now < joinerFrozenUntil;
+        if (!frozen) {
+            for (const std::vector<std::uint8_t> &bytes : joinerBacklog)
+                joiner->peer->receive(bytes, "host", now);
+            joinerBacklog.clear();
+        }
+        link.deliverDue([this, frozen](int to, const std::vector<std::uint8_t> &bytes) {
+            if (to == 1 && frozen) {
+                if (!frozenLoses)
+                    joinerBacklog.push_back(bytes);
+                return;
+            }
+            (to == 0 ? host : joiner)->peer->receive(bytes, to == 0 ? joinerAddress : "host", link.now());
+        });
         if (now % 10 == 0 && playsOn(*host))
             host->peer->frame(now, playersStill ? 0 : hostPlayer.next());
-        if (now % 10 == kJoinerPhaseMs && playsOn(*joiner))
+        if (now % 10 == kJoinerPhaseMs && playsOn(*joiner) && !frozen)
             joiner->peer->frame(now, playersStill ? 0 : joinerPlayer.next());
         link.advanceClock(1);
     }
@@ -93,6 +104,14 @@ public:
     std::function<void(const Datagram &, const std::string &)> elsewhere;
     // Nobody presses anything.
     bool playersStill = false;
+    // Where the joiner's datagrams come from, as the host sees it: a router
+    // may give it a new port in mid-game.
+    std::string joinerAddress = "joiner";
+    // The joiner's process stopped until then: it runs no frame, and what
+    // comes for it waits in its socket, or is lost with `frozenLoses`.
+    std::int64_t joinerFrozenUntil = -1;
+    bool frozenLoses = false;
+    std::vector<std::vector<std::uint8_t>> joinerBacklog;
     RandomPlayer hostPlayer, joinerPlayer;
     std::unique_ptr<SimulatedSide> host, joiner;
 };

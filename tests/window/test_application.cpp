@@ -2,6 +2,7 @@
 // icon every window carries, and its command line.
 #include "main_window_fixture.h"
 #include "match/match.h"
+#include "network/peer.h"
 #include "network/play_limits.h"
 #include "ui/common/app_identity.h"
 #include "ui/game/main_window.h"
@@ -259,7 +260,9 @@ private slots:
         QTest::addColumn<QStringList>("inManual");
         QTest::addColumn<QStringList>("inHelp");
         const auto n = [](int value) { return QString::number(value); };
-        QTest::newRow("host") << "host" << QStringList{"(" + n(net::kDefaultPort) + " unless given)"}
+        QTest::newRow("host") << "host"
+                              << QStringList{"(" + n(net::kDefaultPort) + " unless given)",
+                                             "after\n" + n(int(net::kGoneAfterMs / 1000)) + " s the game ends"}
                               << QStringList{"(" + n(net::kDefaultPort) + " unless given)"};
         QTest::newRow("delay") << "delay"
                                << QStringList{"(0 to " + n(net::kMaxInputDelay) + ", of " + n(kTickMilliseconds) +

@@ -115,7 +115,7 @@ QString NetworkPlay::status() const
     case net::PeerState::Playing:
     case net::PeerState::Leaving:
         if (peer.interrupted())
-            return tr("link interrupted, waiting");
+            return tr("link interrupted, %1 s").arg(peer.silenceMs() / 1000);
         return peer.roundTripMs() < 0 ? tr("network game") : tr("network game, %1 ms").arg(peer.roundTripMs());
     case net::PeerState::Ended: return tr("network game over");
     }

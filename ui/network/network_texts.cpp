@@ -18,8 +18,10 @@ QString endMessage(const net::PeerEnd &end)
     case EndReason::LocalQuit: return QCoreApplication::translate("NetworkTexts", "network game left");
     case EndReason::OtherQuit: return QCoreApplication::translate("NetworkTexts", "the other player left the game");
     case EndReason::Silent:
-        return QCoreApplication::translate("NetworkTexts", "the other player is gone: nothing heard for %1 s")
-            .arg(net::kGoneAfterMs / 1000);
+        return QCoreApplication::translate(
+                   "NetworkTexts", "the other player is gone: nothing heard for %1 s (the game ends at tick %2)")
+            .arg(net::kGoneAfterMs / 1000)
+            .arg(end.tick);
     case EndReason::NoAnswer: return QCoreApplication::translate("NetworkTexts", "no answer from the host");
     case EndReason::Full: return QCoreApplication::translate("NetworkTexts", "the host already has a player");
     case EndReason::Refused:

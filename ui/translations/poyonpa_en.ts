@@ -23,10 +23,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the other player is gone: nothing heard for %1 s</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>no answer from the host</source>
         <translation type="unfinished"></translation>
     </message>
@@ -80,6 +76,10 @@
     </message>
     <message>
         <source>cannot open UDP port %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the other player is gone: nothing heard for %1 s (the game ends at tick %2)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -552,10 +552,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>link interrupted, waiting</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>network game</source>
         <translation type="unfinished"></translation>
     </message>
@@ -573,6 +569,10 @@
     </message>
     <message>
         <source>No report: cannot write %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>link interrupted, %1 s</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -23,10 +23,6 @@
         <translation>相手が対戦を抜けました</translation>
     </message>
     <message>
-        <source>the other player is gone: nothing heard for %1 s</source>
-        <translation>相手がいなくなりました：%1 秒間応答がありません</translation>
-    </message>
-    <message>
         <source>no answer from the host</source>
         <translation>ホストから応答がありません</translation>
     </message>
@@ -81,6 +77,10 @@
     <message>
         <source>cannot open UDP port %1: %2</source>
         <translation>UDP ポート %1 を開けません：%2</translation>
+    </message>
+    <message>
+        <source>the other player is gone: nothing heard for %1 s (the game ends at tick %2)</source>
+        <translation>相手がいなくなりました：%1 秒間応答がありません（対戦はティック %2 で終わります）</translation>
     </message>
 </context>
 <context>
@@ -552,10 +552,6 @@
         <translation>%1 に参加しています</translation>
     </message>
     <message>
-        <source>link interrupted, waiting</source>
-        <translation>通信が途切れました。待っています</translation>
-    </message>
-    <message>
         <source>network game</source>
         <translation>ネット対戦</translation>
     </message>
@@ -574,6 +570,10 @@
     <message>
         <source>No report: cannot write %1.</source>
         <translation>報告を書けません: %1。</translation>
+    </message>
+    <message>
+        <source>link interrupted, %1 s</source>
+        <translation>通信が途切れました（%1 秒）</translation>
     </message>
 </context>
 <context>
