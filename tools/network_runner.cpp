@@ -1,6 +1,7 @@
 #include "network_runner.h"
 
 #include "game_info.h"
+#include "network/leave_request.h"
 #include "script/commands.h"
 #include "script/script_reader.h"
 #include "script/script_steps.h"
@@ -101,8 +102,17 @@ int play(const NetworkSideOptions &options, std::istream &script, std::ostream &
     });
 
     bool quitting = false;
+    net::catchLeaveRequests();
     udp.start([&] {
-        if (game.peer().state() != net::PeerState::Playing || quitting)
+        if (quitting)
+            return;
+        // A signal leaves as the script's end does, in any state.
+        if (net::leaveRequested()) {
+            quitting = true;
+            udp.quit();
+            return;
+        }
+        if (game.peer().state() != net::PeerState::Playing)
             return;
         if (!playSteps(steps, game)) {
             quitting = true;
