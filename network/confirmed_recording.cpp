@@ -1,22 +1,39 @@
 #include "confirmed_recording.h"
 
-#include <algorithm>
-
 namespace poyonpa::net {
 
 ConfirmedRecording::ConfirmedRecording(std::ostream &out, bool checks)
-    : out_(out), writer_([this](std::string_view line) { out_ << line; },
-                         checks ? RecordingWriter::Checks::On : RecordingWriter::Checks::Off),
-      checks_(checks), start_(static_cast<std::size_t>(std::max<std::streamoff>(out.tellp(), 0)))
+    : out_(out), writer_(
+                     [this](std::string_view line) {
+                         pending_ += line;
+                         bytes_ += line.size();
+                     },
+                     checks ? RecordingWriter::Checks::On : RecordingWriter::Checks::Off),
+      checks_(checks)
 {}
+
+void ConfirmedRecording::flush()
+{
+    if (!pending_.empty()) {
+        // In one write: a file is then cut, if at all, between two flushes.
+        out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+        pending_.clear();
+    }
+    out_.flush();
+}
 
 std::size_t ConfirmedRecording::mark()
 {
     writer_.ticksUpTo(confirmed_);
-    return static_cast<std::size_t>(std::max<std::streamoff>(out_.tellp(), 0)) - start_;
+    flush();
+    return bytes_;
 }
 
-void ConfirmedRecording::header(const std::string &gameVersion) { writer_.header(gameVersion); }
+void ConfirmedRecording::header(const std::string &gameVersion)
+{
+    writer_.header(gameVersion);
+    flush();
+}
 
 void ConfirmedRecording::add(std::int64_t tick, const TickInputs &inputs, const Session::Snapshot &after)
 {
@@ -24,7 +41,8 @@ void ConfirmedRecording::add(std::int64_t tick, const TickInputs &inputs, const 
     for (int k = 0; k < inputs.count; ++k)
         writer_.input(tick, inputs.inputs[static_cast<std::size_t>(k)]);
     confirmed_ = tick + 1;
-    writer_.ticked(confirmed_, after.state, after.shown);
+    if (writer_.ticked(confirmed_, after.state, after.shown))
+        flush();
     if (checks_)
         last_ = after;
 }
@@ -38,7 +56,7 @@ void ConfirmedRecording::finish()
         writer_.finish(confirmed_, last_->state, last_->shown);
     else
         writer_.ticksUpTo(confirmed_);
-    out_.flush();
+    flush();
 }
 
 } // namespace poyonpa::net

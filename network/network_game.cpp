@@ -89,10 +89,16 @@ void NetworkGame::receive(std::span<const std::uint8_t> bytes, const std::string
 void NetworkGame::frame(std::int64_t nowMs)
 {
     peer_.frame(nowMs, localInput());
+    // The inputs confirmed since the last check reach the disk too.
+    if (recording_ && ++framesSinceFlush_ >= kTicksPerSecond) {
+        framesSinceFlush_ = 0;
+        recording_->flush();
+    }
     if (ended()) {
         if (!endTold_) {
             endTold_ = true;
             finishRecording();
+            report_.flush();
             tell(NetworkEvent::Kind::Ended);
         }
         return;

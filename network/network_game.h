@@ -47,7 +47,8 @@ public:
     void setConfirmedObserver(RollbackGame::ConfirmedTick observer) { confirmed_ = std::move(observer); }
 
     // Writes the confirmed ticks to `out` as a recording, from the game's
-    // start on. Call before the game starts.
+    // start on, flushed at each check and at least once a second of frames.
+    // Call before the game starts.
     void recordTo(std::ostream &out);
     // The last ticks and check, once; the recording is then complete.
     void finishRecording();
@@ -90,6 +91,7 @@ private:
     bool interruptedTold_ = false;
     bool endTold_ = false;
     std::unique_ptr<ConfirmedRecording> recording_;
+    int framesSinceFlush_ = 0;
     // The inputs confirmed, kept for a report; where each digest's tick
     // falls in them, and the state there.
     std::ostringstream reportText_;

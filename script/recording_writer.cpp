@@ -33,10 +33,10 @@ void RecordingWriter::input(long long gameTime, const Input &input)
     line(commandText(input));
 }
 
-void RecordingWriter::ticked(long long gameTime, const MatchState &state, const ViewMirror &shown)
+bool RecordingWriter::ticked(long long gameTime, const MatchState &state, const ViewMirror &shown)
 {
     if (!checks_)
-        return;
+        return false;
     // A check at each match's end, where a fault in the rules shows first.
     const bool over = state.gameOver != 0;
     const bool ended = over && !matchOver_;
@@ -47,7 +47,9 @@ void RecordingWriter::ticked(long long gameTime, const MatchState &state, const 
     if (ended || second > checkedSecond_) {
         checkedSecond_ = second;
         check(gameTime, state, shown);
+        return true;
     }
+    return false;
 }
 
 void RecordingWriter::ticksUpTo(long long gameTime)

@@ -34,8 +34,9 @@ public:
     void start(long long gameTime);
     // An input that takes effect at `gameTime`.
     void input(long long gameTime, const Input &input);
-    // After the tick that reached `gameTime`, leaving `state` and `shown`.
-    void ticked(long long gameTime, const MatchState &state, const ViewMirror &shown);
+    // After the tick that reached `gameTime`, leaving `state` and `shown`;
+    // true when it wrote a check.
+    bool ticked(long long gameTime, const MatchState &state, const ViewMirror &shown);
     // The ticks up to `gameTime` written out: a recording cut there (a
     // killed game's, or a report) replays to it.
     void ticksUpTo(long long gameTime);

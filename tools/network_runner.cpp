@@ -1,6 +1,7 @@
 #include "network_runner.h"
 
 #include "game_info.h"
+#include "network/leave_request.h"
 #include "script/commands.h"
 #include "script/script_reader.h"
 #include "script/script_steps.h"
@@ -106,9 +107,18 @@ int play(const NetworkSideOptions &options, std::istream &script, std::ostream &
     });
 
     bool quitting = false;
+    net::catchLeaveRequests();
     udp.start([&] {
+        if (quitting)
+            return;
+        // A signal leaves as the script's end does, in any state.
+        if (net::leaveRequested()) {
+            quitting = true;
+            udp.quit();
+            return;
+        }
         // The script's player waits with the game while the link is out.
-        if (game.peer().state() != net::PeerState::Playing || game.peer().interrupted() || quitting)
+        if (game.peer().state() != net::PeerState::Playing || game.peer().interrupted())
             return;
         if (!playSteps(steps, game)) {
             quitting = true;

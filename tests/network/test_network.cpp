@@ -7,8 +7,10 @@
 #include "network/wire.h"
 #include "script/commands.h"
 #include "script/script_runner.h"
+#include "session/trace_line.h"
 #include "simulated_game.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -94,19 +96,26 @@ struct FrontEndPair {
     // at its time.
     void play(std::int64_t untilMs, std::int64_t atMs = -1, const std::function<void()> &at = {})
     {
-        while (link.now() < untilMs && !(host->ended() && joiner->ended())) {
+        while (link.now() < untilMs && !(host->ended() && (joiner->ended() || joinerKilled))) {
             link.deliverDue([this](int to, const std::vector<std::uint8_t> &bytes) {
+                if (to == 1 && joinerKilled)
+                    return;
                 (to == 0 ? host : joiner)->receive(bytes, to == 0 ? "joiner" : "host", link.now());
             });
             if (link.now() == atMs && at)
                 at();
             if (link.now() % 10 == 0)
                 host->frame(link.now());
-            if (link.now() % 10 == 3)
+            if (link.now() % 10 == 3 && !joinerKilled)
                 joiner->frame(link.now());
+            if (everyMs)
+                everyMs();
             link.advanceClock(1);
         }
     }
+    // The joiner's process is gone: it hears, does and writes nothing more.
+    bool joinerKilled = false;
+    std::function<void()> everyMs;
     SimulatedLink link;
     Session hostSession, joinerSession;
     std::unique_ptr<NetworkGame> host, joiner;
@@ -513,6 +522,155 @@ private slots:
             QVERIFY(game.host->trace == game.joiner->trace);
             QVERIFY(game.host->trace.size() > 300);
         }
+    }
+
+    // A network game's recording is on disk as it is played: at every
+    // moment each side's file holds all but the last second of its
+    // confirmed ticks, replays to the game's own trace with its checks
+    // holding, and so does whatever a kill, a lost link or a quit leaves.
+    // The two files agree tick for tick; after a quit they are one.
+    void recordingsOnDiskAsPlayed_data()
+    {
+        QTest::addColumn<int>("quitAtMs");
+        QTest::addColumn<int>("killJoinerAtMs");
+        QTest::addColumn<int>("outageAtMs");
+        QTest::addColumn<int>("outageMs");
+        QTest::addColumn<bool>("sameBytes");
+        QTest::newRow("host quits") << 9000 << -1 << -1 << 0 << true;
+        QTest::newRow("joiner killed") << -1 << 6000 << -1 << 0 << false;
+        QTest::newRow("link lost") << -1 << -1 << 6000 << 1'000'000 << false;
+        QTest::newRow("link interrupted, then a quit") << 9000 << -1 << 6500 << 1500 << true;
+    }
+    void recordingsOnDiskAsPlayed()
+    {
+        QFETCH(int, quitAtMs);
+        QFETCH(int, killJoinerAtMs);
+        QFETCH(int, outageAtMs);
+        QFETCH(int, outageMs);
+        QFETCH(bool, sameBytes);
+        LinkConditions c;
+        c.delayMs = 20;
+        c.jitterMs = 5;
+        c.loss = 0.05;
+        c.outageAtMs = outageAtMs;
+        c.outageMs = outageMs;
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+
+        // One side's file as the disk holds it, read whenever it grows.
+        struct Side {
+            NetworkGame *game = nullptr;
+            Session *session = nullptr;
+            std::filesystem::path path;
+            std::ofstream file;
+            std::vector<std::string> trace; // the game's own, tick 0 first
+            std::int64_t joinedAtMs = -1;
+            std::uintmax_t size = 0;
+            std::string onDisk;
+            std::int64_t ticksOnDisk = 0;
+        };
+        // The games write into the files until they are gone.
+        Side sides[2];
+        FrontEndPair pair(c);
+        sides[0].game = pair.host.get();
+        sides[0].session = &pair.hostSession;
+        sides[1].game = pair.joiner.get();
+        sides[1].session = &pair.joinerSession;
+        for (int k = 0; k < 2; ++k) {
+            Side &side = sides[k];
+            side.path = std::filesystem::path(folder.path().toStdString()) / (k == 0 ? "host.rec" : "join.rec");
+            side.file.open(side.path, std::ios::binary | std::ios::trunc);
+            QVERIFY(side.file.is_open());
+            side.game->recordTo(side.file);
+            side.game->setEvents([&side, &pair](const NetworkEvent &e) {
+                if (e.kind == NetworkEvent::Kind::Joined) {
+                    side.joinedAtMs = pair.link.now();
+                    side.trace.push_back(traceLine(0, side.session->match().state(), side.session->shown()));
+                }
+            });
+            side.game->setConfirmedObserver(
+                [&side](std::int64_t tick, const TickInputs &, const Session::Snapshot &after) {
+                    side.trace.push_back(traceLine(static_cast<std::uint64_t>(tick + 1), after.state, after.shown));
+                });
+        }
+        // What a file replays to must be where its game went, tick for tick.
+        const auto replaysAsPlayed = [](const std::string &text, const std::vector<std::string> &trace,
+                                        std::int64_t &ticks) -> std::string {
+            if (!text.empty() && text.back() != '\n')
+                return "the file ends inside a line";
+            const std::string out = replay(text);
+            const auto lines = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n'));
+            if (out.starts_with("runner failed") || lines > trace.size())
+                return out;
+            if (out != joined({trace.begin(), trace.begin() + static_cast<std::ptrdiff_t>(lines)}))
+                return "the replay parts from the game";
+            ticks = static_cast<std::int64_t>(lines) - 1;
+            return {};
+        };
+        std::string problem;
+        int filesSeen = 0;
+        pair.everyMs = [&] {
+            const std::int64_t now = pair.link.now();
+            // Keys change now and then, between checks too.
+            if (now % 370 == 0)
+                pair.host->steer({0, Left}, now % 740 == 0);
+            if (now % 530 == 0)
+                pair.joiner->steer({1, Down}, now % 1060 == 0);
+            if (now == killJoinerAtMs)
+                pair.joinerKilled = true;
+            if (now == quitAtMs)
+                pair.host->quit();
+            for (Side &side : sides) {
+                if (!problem.empty() || (&side == &sides[1] && pair.joinerKilled))
+                    continue;
+                const std::uintmax_t size = std::filesystem::file_size(side.path);
+                if (size != side.size) {
+                    side.size = size;
+                    std::ifstream in(side.path, std::ios::binary);
+                    side.onDisk.assign(std::istreambuf_iterator<char>(in), {});
+                    problem = replaysAsPlayed(side.onDisk, side.trace, side.ticksOnDisk);
+                    ++filesSeen;
+                }
+                const std::int64_t confirmed = side.trace.empty() ? 0 : std::int64_t(side.trace.size()) - 1;
+                if (problem.empty() && confirmed - side.ticksOnDisk >= kTicksPerSecond)
+                    problem = "at " + std::to_string(now) + " ms, " + std::to_string(side.ticksOnDisk) + " of " +
+                              std::to_string(confirmed) + " ticks on disk";
+                // After N seconds of play, N - 1 of them on disk.
+                const std::int64_t played = side.joinedAtMs < 0 ? 0 : now - side.joinedAtMs;
+                if (problem.empty() && played > 0 && played <= 5000 && played % 1000 == 0 &&
+                    side.ticksOnDisk < (played / 1000 - 1) * kTicksPerSecond)
+                    problem = "after " + std::to_string(played) + " ms of play, " + std::to_string(side.ticksOnDisk) +
+                              " ticks on disk";
+                if (!problem.empty())
+                    problem = (&side == &sides[0] ? "host: " : "joiner: ") + problem;
+            }
+        };
+        pair.play(25'000);
+        QVERIFY2(problem.empty(), problem.c_str());
+        QVERIFY(pair.host->ended());
+        // A file for each second or so of play, each a recording cut at a
+        // flush: every one replayed above.
+        QVERIFY2(filesSeen > 10, std::to_string(filesSeen).c_str());
+
+        std::string finals[2];
+        std::int64_t finalTicks[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            std::ifstream in(sides[k].path, std::ios::binary);
+            finals[k].assign(std::istreambuf_iterator<char>(in), {});
+            const std::string why = replaysAsPlayed(finals[k], sides[k].trace, finalTicks[k]);
+            QVERIFY2(why.empty(), why.c_str());
+            QVERIFY(finalTicks[k] > 5 * kTicksPerSecond);
+        }
+        // A side that ended wrote every tick it confirmed, with a last check.
+        QCOMPARE(finalTicks[0] + 1, std::int64_t(sides[0].trace.size()));
+        QVERIFY(finals[0].ends_with("check " + sides[0].trace.back() + '\n'));
+        if (!pair.joinerKilled)
+            QCOMPARE(finalTicks[1] + 1, std::int64_t(sides[1].trace.size()));
+        const std::size_t shorter = std::size_t(std::min(finalTicks[0], finalTicks[1])) + 1;
+        QVERIFY(std::equal(sides[0].trace.begin(), sides[0].trace.begin() + std::ptrdiff_t(shorter),
+                           sides[1].trace.begin()));
+        if (sameBytes)
+            QCOMPARE(finals[1], finals[0]);
     }
 
     // A datagram of another session, or from someone else, is not heard.

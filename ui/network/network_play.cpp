@@ -1,6 +1,7 @@
 #include "ui/network/network_play.h"
 
 #include "game_info.h"
+#include "network/leave_request.h"
 #include "ui/game/main_window.h"
 #include "ui/network/network_texts.h"
 
@@ -37,6 +38,13 @@ NetworkPlay::NetworkPlay(MainWindow &window, QObject *parent)
 {
     connect(&udp_, &UdpPeer::framed, this, &NetworkPlay::framed);
     connect(&udp_, &UdpPeer::failed, this, &NetworkPlay::cannotJoin);
+    leaveRequests_.setInterval(kTickMilliseconds);
+    connect(&leaveRequests_, &QTimer::timeout, this, [this] {
+        if (net::leaveRequested()) {
+            leaveRequests_.stop();
+            window_.quit();
+        }
+    });
 }
 
 NetworkPlay::~NetworkPlay() { window_.session().routePlayerInputs({}); }
@@ -76,6 +84,8 @@ void NetworkPlay::start()
     session.setScreenMuted(true);
     session.releaseHeldKeys();
     session.routePlayerInputs([this](const Input &input) { route(input); });
+    net::catchLeaveRequests();
+    leaveRequests_.start();
     udp_.start();
     showCaption();
 }

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <fstream>
 
@@ -28,7 +29,8 @@ public:
     // Writes the confirmed ticks to `path`; an existing file only with
     // `overwrite`. False with `error`. After open().
     bool record(const QString &path, bool overwrite, QString &error);
-    // Takes the window's match over and starts the frames.
+    // Takes the window's match over and starts the frames. From then on a
+    // SIGTERM or SIGINT quits the window as its Quit does.
     void start();
     // Leaves the game and waits (briefly) for the other side to play out.
     void leave();
@@ -53,6 +55,8 @@ private:
     // Before the game, which writes to it until its last moment.
     std::ofstream recordFile_;
     UdpPeer udp_;
+    // Polls for a signal to leave, also once the game has ended.
+    QTimer leaveRequests_;
     QElapsedTimer refusedAt_;
     QElapsedTimer captionAt_;
     QString shownStatus_;
