@@ -189,7 +189,8 @@ private slots:
             QVERIFY(!n.joinButton()->isEnabled());
         }
         QTRY_VERIFY_WITH_TIMEOUT(!n.message()->text().isEmpty() && !n.busy(), 20000);
-        QVERIFY2(n.message()->text().startsWith(said.replace(QStringLiteral("%1"), QString::number(taken.localPort()))), qPrintable(n.message()->text()));
+        QVERIFY2(n.message()->text().startsWith(said.replace(QStringLiteral("%1"), QString::number(taken.localPort()))),
+                 qPrintable(n.message()->text()));
         QVERIFY(n.isVisible());
         QVERIFY(n.hostButton()->isEnabled() && n.joinButton()->isEnabled());
         QCOMPARE(n.portChoice()->value(), int(taken.localPort()));
@@ -216,6 +217,26 @@ private slots:
         QVERIFY(n.joinButton()->isEnabled());
         QCOMPARE(n.message()->text(), QString());
         QCOMPARE(n.addressEntry()->text(), QStringLiteral("nowhere.invalid"));
+    }
+
+    // Joining from the lobby: a number needs no lookup, so the game starts
+    // at once, and the caption says the joiner's colour.
+    void aJoinerPlaysBlue()
+    {
+        MainWindow &w = loaded();
+        Session hostSession;
+        UdpPeer host(hostSession);
+        UdpPeer::Options hosting;
+        hosting.port = 0;
+        NetworkProblem problem;
+        QVERIFY2(host.open(hosting, problem), qPrintable(problem.detail));
+        host.start();
+        NetworkLobby lobby(w, true, {});
+        lobby.networkWindow().addressEntry()->setText(QStringLiteral("127.0.0.1:%1").arg(host.localPort()));
+        lobby.networkWindow().joinButton()->click();
+        QVERIFY(lobby.play() && lobby.play()->playing());
+        QVERIFY2(w.windowTitle().contains(QStringLiteral("you play blue")), qPrintable(w.windowTitle()));
+        QTRY_VERIFY_WITH_TIMEOUT(w.windowTitle().contains(QStringLiteral("you play blue, network game")), 10000);
     }
 
     // The numbered recordings of the games after the first.

@@ -160,6 +160,8 @@ std::optional<UdpPeer::Options> NetworkWindow::joinOptions()
 
 void NetworkWindow::setBusy(const QString &what)
 {
+    if (!busy_)
+        focusBefore_ = focusWidget();
     message_->setText(what);
     for (QWidget *w : std::initializer_list<QWidget *>{port_, address_, delay_, host_, join_})
         w->setEnabled(false);
@@ -173,6 +175,8 @@ void NetworkWindow::showProblem(const QString &problem)
     message_->setText(problem);
     for (QWidget *w : std::initializer_list<QWidget *>{port_, address_, delay_, host_, join_})
         w->setEnabled(true);
+    if (busy_ && focusBefore_)
+        focusBefore_->setFocus();
     cancel_->hide();
     busy_ = false;
 }

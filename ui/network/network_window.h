@@ -8,6 +8,7 @@
 #include "udp/udp_peer.h"
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -80,6 +81,8 @@ private:
     QPushButton *join_ = nullptr;
     QPushButton *cancel_ = nullptr;
     QList<QHostAddress> addresses_;
+    // Where the player was before the wait, to go back to.
+    QPointer<QWidget> focusBefore_;
     // Not in the window: the command line's, kept for the next game.
     int window_ = net::kDefaultWindow;
     bool busy_ = false;
