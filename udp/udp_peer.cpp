@@ -146,6 +146,8 @@ void UdpPeer::hostFound(const QHostAddress &address)
     endpoints_[name] = {address, options_.join.port};
     joining_ = QString::fromStdString(name);
     game_->peer().setHostAddress(name);
+    hostKnown_ = true;
+    emit addressKnown();
 }
 
 QString UdpPeer::joining() const { return joining_; }

@@ -65,8 +65,8 @@ public:
 
     // Opens the socket (the host's on its port, the joiner's on any) and,
     // for a joiner, starts looking the host up without waiting for it:
-    // `failed` says later when the name is not found. False with `problem`
-    // when the socket cannot be opened.
+    // `addressKnown` or `failed` says later how it went. False with
+    // `problem` when the socket cannot be opened.
     bool open(const Options &options, NetworkProblem &problem);
     // From now on a frame every tick; `beforeFrame` runs before each.
     void start(std::function<void()> beforeFrame = {});
@@ -79,6 +79,9 @@ public:
     quint16 localPort() const { return socket_.localPort(); }
     // The joiner's host while it is looked up, then its address.
     QString joining() const;
+    // Whether the first datagram can go out: a host's socket is open, a
+    // joiner's host is found.
+    bool canSend() const { return options_.host || hostKnown_; }
     // Milliseconds on this side's clock.
     std::int64_t now() const { return clock_.elapsed(); }
 
@@ -86,6 +89,8 @@ signals:
     // After every frame: the window draws once, the caption follows.
     void framed();
     void ended();
+    // The joiner's host was found: canSend() now.
+    void addressKnown();
     // The joiner's host was not found: no game.
     void failed(const NetworkProblem &problem);
 
@@ -114,6 +119,7 @@ private:
     QString joining_;
     int lookup_ = -1;
     bool endedSignalled_ = false;
+    bool hostKnown_ = false;
 };
 
 // The address a datagram came from, as the protocol names senders.

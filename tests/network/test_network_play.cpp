@@ -1,23 +1,31 @@
 // A network game in the main window, against a headless side in the same
 // process over UDP on loopback: the window's match is the network's, what
-// would part the two games is refused with a word in the caption, the
-// caption follows the link, and a goodbye ends the game with a message.
+// would part the two games is refused and greyed, the caption follows the
+// link and says the player's colour, and a goodbye ends the game with a
+// message that offers another. The network window stays until the link is
+// open and says there why it is not.
 #include "game_info.h"
 #include "main_window_fixture.h"
 #include "ui/common/language.h"
 #include "ui/game/face_slot.h"
 #include "ui/game/pixel_rounding.h"
+#include "ui/network/network_lobby.h"
 #include "ui/network/network_play.h"
 #include "ui/network/network_texts.h"
 #include "ui/network/network_window.h"
 
+#include <QAction>
+#include <QFileInfo>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 
 using namespace poyonpa;
 
@@ -41,51 +49,268 @@ private:
         return play;
     }
 
-    static inline QStringList started;
-    static bool recordStart(const QStringList &arguments)
+    // A headless joiner of the window's game on loopback; it leaves when
+    // told.
+    struct Joiner {
+        Session session;
+        UdpPeer peer{session};
+        explicit Joiner(quint16 port)
+        {
+            UdpPeer::Options join;
+            join.host = false;
+            join.join = {QStringLiteral("127.0.0.1"), port};
+            NetworkProblem problem;
+            if (!peer.open(join, problem))
+                qFatal("cannot join: %s", qPrintable(problem.detail));
+            peer.start();
+        }
+    };
+
+    static bool refusedItemsEnabled(MainWindow &w, bool enabled)
     {
-        started = arguments;
+        for (const char *name : {"onePlayer", "twoPlayers", "level"}) {
+            const QAction *action = w.action(name);
+            if (action->isEnabled() != enabled)
+                return false;
+            if (action->toolTip().contains(QStringLiteral("not during a network game")) == enabled)
+                return false;
+        }
         return true;
     }
 
 private slots:
-    // The network window starts the game with the options that its fields
-    // say, or says why not and stays.
-    void networkWindowStartsTheGame_data()
+    // The window's fields make the options of the game, or it says why not.
+    void networkWindowReadsItsFields_data()
     {
         QTest::addColumn<QString>("address");
-        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
         QTest::addColumn<QString>("message");
-        QTest::newRow("IPv4 and port") << "192.0.2.7:50000" << QStringList{"--join", "192.0.2.7:50000", "--delay", "3"}
-                                       << "";
-        QTest::newRow("name") << " example.org " << QStringList{"--join", "example.org", "--delay", "3"} << "";
-        QTest::newRow("IPv6 in brackets")
-            << "[::1]:47099" << QStringList{"--join", "[::1]:47099", "--delay", "3"} << "";
-        QTest::newRow("empty") << "" << QStringList{} << "no address to join";
-        QTest::newRow("bad port") << "192.0.2.7:99999" << QStringList{} << "not a port (1 to 65535): 99999";
-        QTest::newRow("unclosed bracket") << "[::1:47099" << QStringList{} << "no closing ] in [::1:47099";
+        QTest::newRow("IPv4 and port") << "192.0.2.7:50000"
+                                       << "192.0.2.7" << 50000 << "";
+        QTest::newRow("name") << " example.org "
+                              << "example.org" << int(net::kDefaultPort) << "";
+        QTest::newRow("IPv6 in brackets") << "[::1]:47100"
+                                          << "::1" << 47100 << "";
+        QTest::newRow("empty") << ""
+                               << "" << 0 << "no address to join";
+        QTest::newRow("bad port") << "192.0.2.7:99999"
+                                  << "" << 0 << "not a port (1 to 65535): 99999";
+        QTest::newRow("unclosed bracket") << "[::1:47099"
+                                          << "" << 0 << "no closing ] in [::1:47099";
     }
-    void networkWindowStartsTheGame()
+    void networkWindowReadsItsFields()
     {
         QFETCH(QString, address);
-        QFETCH(QStringList, arguments);
+        QFETCH(QString, host);
+        QFETCH(int, port);
         QFETCH(QString, message);
         NetworkWindow w;
-        w.setStarter(recordStart);
-        started.clear();
+        QList<UdpPeer::Options> asked;
+        connect(&w, &NetworkWindow::joinAsked, &w, [&](const UdpPeer::Options &o) { asked << o; });
+        connect(&w, &NetworkWindow::hostAsked, &w, [&](const UdpPeer::Options &o) { asked << o; });
         w.show();
         w.delayChoice()->setValue(3);
         w.addressEntry()->setText(address);
         w.joinButton()->click();
-        QCOMPARE(started, arguments);
         QCOMPARE(w.message()->text(), message);
-        QCOMPARE(w.isVisible(), arguments.isEmpty());
-        started.clear();
-        NetworkWindow hosting;
-        hosting.setStarter(recordStart);
-        hosting.portChoice()->setValue(50001);
-        hosting.hostButton()->click();
-        QCOMPARE(started, (QStringList{"--host", "50001", "--delay", "2"}));
+        QCOMPARE(asked.size(), message.isEmpty() ? 1 : 0);
+        if (!asked.isEmpty()) {
+            QVERIFY(!asked[0].host);
+            QCOMPARE(asked[0].join.host, host);
+            QCOMPARE(int(asked[0].join.port), port);
+            QCOMPARE(asked[0].inputDelay, 3);
+        }
+        asked.clear();
+        w.portChoice()->setValue(50001);
+        w.hostButton()->click();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked[0].host);
+        QCOMPARE(int(asked[0].port), 50001);
+        QCOMPARE(asked[0].inputDelay, 3);
+    }
+
+    // This machine's addresses as a friend types them, following the port.
+    void ownAddressesInTheFormToJoin_data()
+    {
+        QTest::addColumn<QStringList>("addresses");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("IPv4") << QStringList{"192.168.1.5"} << "192.168.1.5:50002";
+        QTest::newRow("IPv6 bracketed") << QStringList{"fd00::2"} << "[fd00::2]:50002";
+        QTest::newRow("both, loopback and link-local left out")
+            << QStringList{"127.0.0.1", "::1", "fe80::1", "169.254.3.4", "192.168.1.5", "2001:db8::7"}
+            << "192.168.1.5:50002\n[2001:db8::7]:50002";
+        QTest::newRow("none") << QStringList{"127.0.0.1"} << "(no network found)";
+    }
+    void ownAddressesInTheFormToJoin()
+    {
+        QFETCH(QStringList, addresses);
+        QFETCH(QString, shown);
+        NetworkWindow w;
+        QList<QHostAddress> list;
+        for (const QString &a : addresses)
+            list << QHostAddress(a);
+        w.setOwnAddresses(list);
+        w.portChoice()->setValue(50002);
+        QCOMPARE(w.ownAddresses()->text(), shown);
+    }
+
+    // A port in use or a host that is nowhere: the network window stays up,
+    // says why, and keeps every field; the main window is not taken.
+    void aFailureIsSaidInTheNetworkWindow_data()
+    {
+        QTest::addColumn<bool>("hosting");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("port in use") << true << ""
+                                     << "cannot open UDP port %1";
+        QTest::newRow("unknown host") << false << "nowhere.invalid:47123"
+                                      << "cannot find nowhere.invalid";
+    }
+    void aFailureIsSaidInTheNetworkWindow()
+    {
+        QFETCH(bool, hosting);
+        QFETCH(QString, address);
+        QFETCH(QString, said);
+        MainWindow &w = loaded();
+        QUdpSocket taken;
+        QVERIFY(taken.bind(QHostAddress::Any, 0));
+        NetworkLobby lobby(w, true, {});
+        NetworkWindow &n = lobby.networkWindow();
+        lobby.showNetworkWindow();
+        n.portChoice()->setValue(taken.localPort());
+        n.addressEntry()->setText(address);
+        n.delayChoice()->setValue(4);
+        (hosting ? n.hostButton() : n.joinButton())->click();
+        if (!hosting) {
+            // The name is looked up while the window waits, cancellable.
+            QVERIFY(n.busy());
+            QVERIFY(n.cancelButton()->isVisible());
+            QVERIFY(!n.joinButton()->isEnabled());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!n.message()->text().isEmpty() && !n.busy(), 20000);
+        QVERIFY2(n.message()->text().startsWith(said.replace(QStringLiteral("%1"), QString::number(taken.localPort()))),
+                 qPrintable(n.message()->text()));
+        QVERIFY(n.isVisible());
+        QVERIFY(n.hostButton()->isEnabled() && n.joinButton()->isEnabled());
+        QCOMPARE(n.portChoice()->value(), int(taken.localPort()));
+        QCOMPARE(n.addressEntry()->text(), address);
+        QCOMPARE(n.delayChoice()->value(), 4);
+        QVERIFY(lobby.play() == nullptr || !lobby.play()->playing());
+        QVERIFY(refusedItemsEnabled(w, true));
+        QVERIFY(!w.windowTitle().contains(QStringLiteral("network")));
+    }
+
+    // Cancel while a name is looked up: the window is as before, no game.
+    void cancelWhileLookingUp()
+    {
+        MainWindow &w = loaded();
+        NetworkLobby lobby(w, true, {});
+        NetworkWindow &n = lobby.networkWindow();
+        lobby.showNetworkWindow();
+        n.addressEntry()->setText(QStringLiteral("nowhere.invalid"));
+        n.joinButton()->click();
+        QVERIFY(n.busy());
+        n.cancelButton()->click();
+        QVERIFY(!n.busy());
+        QVERIFY(lobby.play() == nullptr);
+        QVERIFY(n.joinButton()->isEnabled());
+        QCOMPARE(n.message()->text(), QString());
+        QCOMPARE(n.addressEntry()->text(), QStringLiteral("nowhere.invalid"));
+    }
+
+    // Joining from the lobby: a number needs no lookup, so the game starts
+    // at once, and the caption says the joiner's colour.
+    void aJoinerPlaysBlue()
+    {
+        MainWindow &w = loaded();
+        Session hostSession;
+        UdpPeer host(hostSession);
+        UdpPeer::Options hosting;
+        hosting.port = 0;
+        NetworkProblem problem;
+        QVERIFY2(host.open(hosting, problem), qPrintable(problem.detail));
+        host.start();
+        NetworkLobby lobby(w, true, {});
+        lobby.networkWindow().addressEntry()->setText(QStringLiteral("127.0.0.1:%1").arg(host.localPort()));
+        lobby.networkWindow().joinButton()->click();
+        QVERIFY(lobby.play() && lobby.play()->playing());
+        QVERIFY2(w.windowTitle().contains(QStringLiteral("you play blue")), qPrintable(w.windowTitle()));
+        QTRY_VERIFY_WITH_TIMEOUT(w.windowTitle().contains(QStringLiteral("you play blue, network game")), 10000);
+    }
+
+    // The numbered recordings of the games after the first.
+    void recordingPaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("numbered");
+        QTest::newRow("first") << "x.rec" << 1 << "x.rec";
+        QTest::newRow("second") << "x.rec" << 2 << "x-2.rec";
+        QTest::newRow("in a folder with a dot") << "/tmp/a.b/x.rec" << 3 << "/tmp/a.b/x-3.rec";
+        QTest::newRow("no extension") << "games/x" << 2 << "games/x-2";
+    }
+    void recordingPaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, number);
+        QFETCH(QString, numbered);
+        QCOMPARE(NetworkLobby::recordingPath(path, number), numbered);
+    }
+
+    // From the network window to a game and its end: the network window
+    // goes once the port is open, the caption says the colour, the refused
+    // items are greyed; the end gives the window back, records as asked,
+    // and its message offers another game or to close.
+    void aGameFromTheNetworkWindowAndAfter_data()
+    {
+        QTest::addColumn<bool>("again");
+        QTest::newRow("host or join again") << true;
+        QTest::newRow("close") << false;
+    }
+    void aGameFromTheNetworkWindowAndAfter()
+    {
+        QFETCH(bool, again);
+        MainWindow &w = loaded();
+        QTemporaryDir folder;
+        const QString record = folder.filePath(QStringLiteral("game.rec"));
+        NetworkLobby lobby(w, true, {record, false});
+        NetworkWindow &n = lobby.networkWindow();
+        lobby.showNetworkWindow();
+        n.delayChoice()->setValue(1);
+        UdpPeer::Options options = n.hostOptions();
+        options.port = 0; // the system's choice: the window offers none
+        lobby.open(options);
+        QVERIFY(lobby.play() && lobby.play()->playing());
+        QVERIFY(!n.isVisible());
+        QVERIFY2(w.windowTitle().contains(QStringLiteral("you play red")), qPrintable(w.windowTitle()));
+        QVERIFY(refusedItemsEnabled(w, false));
+
+        Joiner other(lobby.play()->udp().localPort());
+        QTRY_VERIFY_WITH_TIMEOUT(other.peer.game().peer().state() == net::PeerState::Playing, 10000);
+        QVERIFY(refusedItemsEnabled(w, false));
+        other.peer.quit();
+        QTRY_VERIFY_WITH_TIMEOUT(w.findChild<QMessageBox *>(QStringLiteral("networkGameOver")) != nullptr, 10000);
+        QVERIFY(refusedItemsEnabled(w, true));
+        // The window's own keys reach its match again.
+        w.session().playerInput({Input::Kind::KeyDown, vk::S});
+        QCOMPARE(int(w.match().keyHeld[vk::S]), 1);
+        QVERIFY(QFileInfo(record).size() > 0);
+        auto *box = w.findChild<QMessageBox *>(QStringLiteral("networkGameOver"));
+        QVERIFY(box->isVisible());
+        const QList<QAbstractButton *> buttons = box->buttons();
+        QCOMPARE(buttons.size(), 2);
+        const auto choice = std::find_if(buttons.begin(), buttons.end(), [&](QAbstractButton *b) {
+            return b->text() == (again ? QStringLiteral("Host or join again...") : QStringLiteral("Close"));
+        });
+        QVERIFY(choice != buttons.end());
+        (*choice)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(n.isVisible(), again, 5000);
+        QVERIFY(!w.windowTitle().contains(QStringLiteral("network")));
+        QCOMPARE(n.delayChoice()->value(), 1);
+        // The window plays on its own again: a mode is taken.
+        w.playAgainstComputer();
+        QCOMPARE(int(w.match().state().players), 1);
     }
 
     void refusedWhileNetworked_data()
@@ -104,8 +329,9 @@ private slots:
         QFETCH(int, value);
         MainWindow &w = loaded();
         const std::unique_ptr<NetworkPlay> play = host(w);
-        QVERIFY(w.windowTitle().contains(
-            QStringLiteral("waiting for a player on UDP port %1").arg(play->udp().localPort())));
+        QVERIFY2(w.windowTitle().contains(
+                     QStringLiteral("you play red, waiting for a player on UDP port %1").arg(play->udp().localPort())),
+                 qPrintable(w.windowTitle()));
         const MatchState before = w.match().state();
         w.session().playerInput({Input::Kind(kind), value});
         QVERIFY(identical(w.match().state(), before));

@@ -44,6 +44,14 @@ void TickClock::stop()
     stopped_ = true;
 }
 
+void TickClock::resume()
+{
+    if (!stopped_)
+        return;
+    stopped_ = false;
+    setInterval(interval_);
+}
+
 void TickClock::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != timer_.timerId()) {

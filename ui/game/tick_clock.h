@@ -33,8 +33,10 @@ public:
     // wake() at the clock's reading `nowNs`: the next tick falls where it
     // would have fallen had the match never rested.
     void wakeAt(qint64 nowNs);
-    // No tick runs any more, whatever the match asks.
+    // No tick runs any more, whatever the match asks, until resume().
     void stop();
+    // After stop(): the ticks go on at the interval last set.
+    void resume();
     // Off, every tick runs even when it would change nothing: a replay paces
     // itself by them.
     void setRestAllowed(bool allowed) { restAllowed_ = allowed; }

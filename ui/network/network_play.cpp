@@ -2,6 +2,7 @@
 
 #include "game_info.h"
 #include "network/leave_request.h"
+#include "ui/dialogs/level_dialog.h"
 #include "ui/game/main_window.h"
 #include "ui/network/network_texts.h"
 
@@ -9,7 +10,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -37,7 +40,9 @@ NetworkPlay::NetworkPlay(MainWindow &window, QObject *parent)
     : QObject(parent), window_(window), udp_(window.session(), this)
 {
     connect(&udp_, &UdpPeer::framed, this, &NetworkPlay::framed);
-    connect(&udp_, &UdpPeer::failed, this, &NetworkPlay::cannotJoin);
+    connect(&udp_, &UdpPeer::addressKnown, this, &NetworkPlay::readyToStart);
+    connect(&udp_, &UdpPeer::failed, this,
+            [this](const NetworkProblem &problem) { emit failed(networkProblemMessage(problem)); });
     leaveRequests_.setInterval(kTickMilliseconds);
     connect(&leaveRequests_, &QTimer::timeout, this, [this] {
         if (net::leaveRequested()) {
@@ -47,7 +52,7 @@ NetworkPlay::NetworkPlay(MainWindow &window, QObject *parent)
     });
 }
 
-NetworkPlay::~NetworkPlay() { window_.session().routePlayerInputs({}); }
+NetworkPlay::~NetworkPlay() { takeWindow(false); }
 
 bool NetworkPlay::open(const UdpPeer::Options &options, QString &error)
 {
@@ -77,17 +82,43 @@ bool NetworkPlay::record(const QString &path, bool overwrite, QString &error)
 
 void NetworkPlay::start()
 {
-    Session &session = window_.session();
-    window_.tickClock().stop();
-    // One machine alone cannot stop both clocks: the Pause key is only a key.
-    window_.keyboard().setPauseKeyHandler({});
-    session.setScreenMuted(true);
-    session.releaseHeldKeys();
-    session.routePlayerInputs([this](const Input &input) { route(input); });
+    takeWindow(true);
     net::catchLeaveRequests();
     leaveRequests_.start();
     udp_.start();
     showCaption();
+}
+
+void NetworkPlay::takeWindow(bool take)
+{
+    if (take == tookOver_)
+        return;
+    tookOver_ = take;
+    Session &session = window_.session();
+    session.releaseHeldKeys();
+    // What route() refuses is greyed, with the reason where the pointer is.
+    for (const char *name : {"onePlayer", "twoPlayers", "level"}) {
+        QAction *action = window_.action(name);
+        action->setEnabled(!take);
+        action->setToolTip(take ? tr("not during a network game") : QString());
+        action->setStatusTip(action->toolTip());
+        if (auto *menu = qobject_cast<QMenu *>(action->parent()))
+            menu->setToolTipsVisible(take);
+    }
+    if (take) {
+        if (LevelDialog *dialog = window_.levelDialog())
+            dialog->close();
+        window_.tickClock().stop();
+        // One machine alone cannot stop both clocks: the Pause key is only a key.
+        window_.keyboard().setPauseKeyHandler({});
+        session.setScreenMuted(true);
+        session.routePlayerInputs([this](const Input &input) { route(input); });
+    } else {
+        session.routePlayerInputs({});
+        session.setScreenMuted(false);
+        window_.keyboard().setPauseKeyHandler([window = &window_] { window->togglePause(); });
+        window_.tickClock().resume();
+    }
 }
 
 void NetworkPlay::route(const Input &input)
@@ -111,6 +142,11 @@ void NetworkPlay::route(const Input &input)
         showCaption();
         return;
     }
+}
+
+QString NetworkPlay::side() const
+{
+    return udp_.game().peer().settings().host ? tr("you play red") : tr("you play blue");
 }
 
 QString NetworkPlay::status() const
@@ -142,7 +178,8 @@ void NetworkPlay::showCaption()
         return;
     shownStatus_ = now;
     captionAt_.start();
-    window_.caption().setNote(Caption::Note::Network, QStringLiteral("%1 (") + now + QStringLiteral(")"));
+    const QString said = peer.state() == net::PeerState::Ended ? now : tr("%1, %2").arg(side(), now);
+    window_.caption().setNote(Caption::Note::Network, QStringLiteral("%1 (") + said + QStringLiteral(")"));
 }
 
 void NetworkPlay::happened(const net::NetworkEvent &event)
@@ -168,6 +205,8 @@ void NetworkPlay::finished()
 {
     window_.view().showMirror(window_.session().shown());
     showCaption();
+    // The window plays on its own again, from where the game left it.
+    takeWindow(false);
     const net::NetworkGame &game = udp_.game();
     const net::PeerEnd &end = game.peer().end();
     QString message = endMessage(end);
@@ -183,19 +222,21 @@ void NetworkPlay::finished()
     std::fprintf(stderr, "poyonpa: %s\n", qPrintable(message));
     emit ended(message);
     if (end.reason != net::EndReason::LocalQuit) {
-        auto *box =
-            new QMessageBox(QMessageBox::Information, window_.caption().title(), message, QMessageBox::Ok, &window_);
+        auto *box = new QMessageBox(QMessageBox::Information, window_.caption().title(),
+                                    message + QStringLiteral("\n\n") + tr("Host or join another game?"),
+                                    QMessageBox::NoButton, &window_);
+        box->setObjectName(QStringLiteral("networkGameOver"));
+        QPushButton *again = box->addButton(tr("Host or join again..."), QMessageBox::AcceptRole);
+        box->addButton(tr("Close"), QMessageBox::RejectRole);
+        box->setDefaultButton(again);
         box->setAttribute(Qt::WA_DeleteOnClose);
+        connect(box, &QMessageBox::finished, this, [this, box, again] {
+            window_.caption().clearNote(Caption::Note::Network);
+            if (box->clickedButton() == again)
+                emit againAsked();
+        });
         box->open();
     }
-}
-
-void NetworkPlay::cannotJoin(const NetworkProblem &problem)
-{
-    const QString message = networkProblemMessage(problem);
-    std::fprintf(stderr, "poyonpa: %s\n", qPrintable(message));
-    QMessageBox::critical(&window_, window_.caption().title(), message);
-    QCoreApplication::exit(1);
 }
 
 void NetworkPlay::leave()

@@ -1,7 +1,9 @@
 // A network game in the main window: the window's session is played by a
 // UDP peer instead of the tick clock, the local player's keys, pads and
 // Restart become its input, what would change the mode or the level is
-// refused, and the caption tells how the link is.
+// refused and greyed in the menus, and the caption tells which colour the
+// player is and how the link is. At the end the window plays on its own
+// again.
 #pragma once
 
 #include "udp/udp_peer.h"
@@ -23,15 +25,18 @@ public:
     explicit NetworkPlay(MainWindow &window, QObject *parent = nullptr);
     ~NetworkPlay() override;
 
-    // Opens the socket (a host's name is looked up afterwards); false with
-    // `error`.
+    // Opens the socket and starts looking the host's name up; false with
+    // `error`. `ready` or `failed` follows unless ready() already.
     bool open(const UdpPeer::Options &options, QString &error);
+    bool ready() const { return udp_.canSend(); }
     // Writes the confirmed ticks to `path`; an existing file only with
     // `overwrite`. False with `error`. After open().
     bool record(const QString &path, bool overwrite, QString &error);
     // Takes the window's match over and starts the frames. From then on a
     // SIGTERM or SIGINT quits the window as its Quit does.
     void start();
+    // Whether the game took the window over and has not ended.
+    bool playing() const { return tookOver_; }
     // Leaves the game and waits (briefly) for the other side to play out.
     void leave();
 
@@ -40,16 +45,25 @@ public:
     QString status() const;
 
 signals:
+    // The first datagram can go out.
+    void readyToStart();
+    // The joiner's host was not found, said in the player's language.
+    void failed(const QString &message);
     // The game ended; `message` says how.
     void ended(const QString &message);
+    // The player asked, in the end message, to host or join again.
+    void againAsked();
 
 private:
     void route(const Input &input);
     void happened(const net::NetworkEvent &event);
     void framed();
     void finished();
-    void cannotJoin(const NetworkProblem &problem);
     void showCaption();
+    // Take: the match is the network's; else the window plays on its own.
+    void takeWindow(bool take);
+    // Which colour this side plays, in words.
+    QString side() const;
 
     MainWindow &window_;
     // Before the game, which writes to it until its last moment.
@@ -62,6 +76,7 @@ private:
     QString shownStatus_;
     // The caption shows the round trip, which changes with every datagram.
     bool showsRoundTrip_ = false;
+    bool tookOver_ = false;
 };
 
 } // namespace poyonpa

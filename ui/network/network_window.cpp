@@ -1,70 +1,58 @@
 #include "ui/network/network_window.h"
 #include "ui/network/network_texts.h"
 
-#include "udp/udp_peer.h"
-#include "ui/common/app_identity.h"
-#include "ui/common/centring.h"
 #include "ui/common/game_texts.h"
 #include "ui/common/window_flags.h"
 
-#include <QApplication>
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkInterface>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace poyonpa {
 
-namespace {
-
-bool startGame(const QStringList &arguments)
-{
-    return QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
-}
-
-// The addresses a friend may reach this machine at: not the loopback, not
-// the link-local ones a router does not pass on.
-QStringList reachableAddresses()
+QStringList joinForms(const QList<QHostAddress> &addresses, quint16 port)
 {
     QStringList list;
-    for (const QHostAddress &a : QNetworkInterface::allAddresses()) {
+    for (const QHostAddress &a : addresses) {
         if (a.isLoopback() || a.isLinkLocal() || a.isNull())
             continue;
-        list << a.toString();
+        const QString host = a.protocol() == QAbstractSocket::IPv6Protocol
+                                 ? QLatin1Char('[') + a.toString() + QLatin1Char(']')
+                                 : a.toString();
+        list << host + QLatin1Char(':') + QString::number(port);
     }
     return list;
 }
 
-} // namespace
-
-NetworkWindow::NetworkWindow(QWidget *parent) : QWidget(parent, fixedSizeWindowFlags(Qt::Window)), starter_(startGame)
+NetworkWindow::NetworkWindow(QWidget *parent)
+    : QWidget(parent, fixedSizeWindowFlags(Qt::Window)), addresses_(QNetworkInterface::allAddresses())
 {
     setWindowTitle(tr("%1 Network game").arg(gameTitle()));
     auto *top = new QVBoxLayout(this);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto *hostBox = new QGroupBox(tr("Host: wait for a player"), this);
+    auto *hostBox = new QGroupBox(tr("Host: wait for a player (you play red)"), this);
     auto *hostForm = new QFormLayout(hostBox);
     port_ = new QSpinBox(hostBox);
     port_->setRange(1, 65535);
     port_->setValue(net::kDefaultPort);
     hostForm->addRow(tr("UDP port (open it in your router):"), port_);
-    const QStringList addresses = reachableAddresses();
-    ownAddresses_ =
-        new QLabel(addresses.isEmpty() ? tr("(no network found)") : addresses.join(QLatin1Char('\n')), hostBox);
+    ownAddresses_ = new QLabel(hostBox);
     ownAddresses_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    hostForm->addRow(tr("This machine's addresses:"), ownAddresses_);
+    hostForm->addRow(tr("Your friend joins at:"), ownAddresses_);
     host_ = new QPushButton(tr("Host"), hostBox);
     hostForm->addRow(host_);
     top->addWidget(hostBox);
 
-    auto *joinBox = new QGroupBox(tr("Join a host"), this);
+    auto *joinBox = new QGroupBox(tr("Join a host (you play blue)"), this);
     auto *joinForm = new QFormLayout(joinBox);
     address_ = new QLineEdit(joinBox);
     address_->setPlaceholderText(QStringLiteral("192.0.2.7:%1").arg(net::kDefaultPort));
@@ -81,51 +69,125 @@ NetworkWindow::NetworkWindow(QWidget *parent) : QWidget(parent, fixedSizeWindowF
     delayRow->addRow(tr("Input delay:"), delay_);
     top->addLayout(delayRow);
 
+    recording_ = new QLabel(this);
+    recording_->hide();
+    top->addWidget(recording_);
+
+    auto *messageRow = new QHBoxLayout;
     message_ = new QLabel(this);
     message_->setWordWrap(true);
     // Room kept for two lines, so that a message moves no button.
     message_->setMinimumHeight(2 * message_->fontMetrics().lineSpacing());
-    top->addWidget(message_);
+    messageRow->addWidget(message_, 1);
+    cancel_ = new QPushButton(tr("Cancel"), this);
+    // Hidden, it keeps its room: the window does not change its size.
+    QSizePolicy kept = cancel_->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    cancel_->setSizePolicy(kept);
+    cancel_->hide();
+    messageRow->addWidget(cancel_, 0, Qt::AlignTop);
+    top->addLayout(messageRow);
 
-    connect(host_, &QPushButton::clicked, this, [this] { start(hostArguments()); });
-    connect(join_, &QPushButton::clicked, this, [this] { start(joinArguments()); });
+    showOwnAddresses();
+    connect(port_, &QSpinBox::valueChanged, this, &NetworkWindow::showOwnAddresses);
+    connect(host_, &QPushButton::clicked, this, [this] { emit hostAsked(hostOptions()); });
+    connect(join_, &QPushButton::clicked, this, [this] {
+        if (const std::optional<UdpPeer::Options> options = joinOptions())
+            emit joinAsked(*options);
+    });
     connect(address_, &QLineEdit::returnPressed, join_, &QPushButton::click);
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        showProblem({});
+        emit cancelled();
+    });
 }
 
-QStringList NetworkWindow::hostArguments() const
+void NetworkWindow::setFields(const UdpPeer::Options &options)
 {
-    return {QStringLiteral("--host"), QString::number(port_->value()), QStringLiteral("--delay"),
-            QString::number(delay_->value())};
+    if (options.host)
+        port_->setValue(options.port);
+    else
+        address_->setText(options.join.host.contains(QLatin1Char(':'))
+                              ? QStringLiteral("[%1]:%2").arg(options.join.host).arg(options.join.port)
+                              : QStringLiteral("%1:%2").arg(options.join.host).arg(options.join.port));
+    delay_->setValue(options.inputDelay);
+    window_ = options.window;
 }
 
-QStringList NetworkWindow::joinArguments()
+void NetworkWindow::setOwnAddresses(const QList<QHostAddress> &addresses)
+{
+    addresses_ = addresses;
+    showOwnAddresses();
+}
+
+void NetworkWindow::showOwnAddresses()
+{
+    const QStringList forms = joinForms(addresses_, quint16(port_->value()));
+    ownAddresses_->setText(forms.isEmpty() ? tr("(no network found)") : forms.join(QLatin1Char('\n')));
+}
+
+void NetworkWindow::setRecording(const QString &path)
+{
+    recording_->setText(tr("Host and Join record the game to %1").arg(path));
+    recording_->setVisible(!path.isEmpty());
+}
+
+UdpPeer::Options NetworkWindow::hostOptions() const
+{
+    UdpPeer::Options options;
+    options.host = true;
+    options.port = quint16(port_->value());
+    options.inputDelay = delay_->value();
+    options.window = window_;
+    return options;
+}
+
+std::optional<UdpPeer::Options> NetworkWindow::joinOptions()
 {
     AddressProblem problem;
-    if (!parseJoinAddress(address_->text(), problem)) {
+    const std::optional<JoinAddress> address = parseJoinAddress(address_->text(), problem);
+    if (!address) {
         message_->setText(addressProblemMessage(problem));
-        return {};
+        return std::nullopt;
     }
-    return {QStringLiteral("--join"), address_->text().trimmed(), QStringLiteral("--delay"),
-            QString::number(delay_->value())};
+    UdpPeer::Options options;
+    options.host = false;
+    options.join = *address;
+    options.inputDelay = delay_->value();
+    options.window = window_;
+    return options;
 }
 
-void NetworkWindow::start(const QStringList &arguments)
+void NetworkWindow::setBusy(const QString &what)
 {
-    if (arguments.isEmpty())
-        return;
-    if (!starter_(arguments)) {
-        message_->setText(tr("The game could not be started."));
-        return;
-    }
-    close();
+    if (!busy_)
+        focusBefore_ = focusWidget();
+    message_->setText(what);
+    for (QWidget *w : std::initializer_list<QWidget *>{port_, address_, delay_, host_, join_})
+        w->setEnabled(false);
+    cancel_->show();
+    busy_ = true;
+    cancel_->setFocus();
 }
 
-int runNetworkWindow()
+void NetworkWindow::showProblem(const QString &problem)
 {
-    configureApplication();
-    NetworkWindow window;
-    showCentred(&window);
-    return QApplication::exec();
+    message_->setText(problem);
+    for (QWidget *w : std::initializer_list<QWidget *>{port_, address_, delay_, host_, join_})
+        w->setEnabled(true);
+    if (busy_ && focusBefore_)
+        focusBefore_->setFocus();
+    cancel_->hide();
+    busy_ = false;
+}
+
+void NetworkWindow::closeEvent(QCloseEvent *event)
+{
+    if (busy()) {
+        showProblem({});
+        emit cancelled();
+    }
+    QWidget::closeEvent(event);
 }
 
 } // namespace poyonpa

@@ -10,9 +10,8 @@
 #include "ui/game/splash.h"
 #include "ui/input/gamepads.h"
 #include "ui/input/keymap.h"
-#include "ui/network/network_play.h"
+#include "ui/network/network_lobby.h"
 #include "ui/network/network_texts.h"
-#include "ui/network/network_window.h"
 #include "ui/recording/recorder.h"
 #include "ui/recording/replay.h"
 #include "ui/settings/controls_window.h"
@@ -22,7 +21,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QWindow>
 
 #include <cstdio>
@@ -184,8 +182,6 @@ int runGame(int argc, char **argv)
     useLanguage(controls.language);
     if (options.controls)
         return runControlsWindow();
-    if (options.network)
-        return runNetworkWindow();
     remakeAtZoom(app, zoomThatFits(controls.zoom), argc, argv);
     // A bad recording or a file that must not be overwritten is said before
     // any window opens.
@@ -198,9 +194,8 @@ int runGame(int argc, char **argv)
             return kExitBadInput;
         }
     }
-    const bool networked = options.host || options.join;
     std::optional<UdpPeer::Options> networkOptions;
-    if (networked) {
+    if (options.host || options.join) {
         UdpPeer::Options n;
         n.host = options.host;
         if (options.host && options.port != 0)
@@ -213,6 +208,7 @@ int runGame(int argc, char **argv)
             n.window = options.window;
         networkOptions = n;
     }
+    const bool networked = options.network || networkOptions;
     std::unique_ptr<Recorder> recorder;
     if (!options.record.isEmpty() && !networked) {
         recorder = std::make_unique<Recorder>();
@@ -221,7 +217,17 @@ int runGame(int argc, char **argv)
             return kExitBadInput;
         }
     }
-    const std::unique_ptr<MainWindow> window = startWindows();
+    // A network game's window waits for the game: the network window says
+    // first whether the link can be opened.
+    std::unique_ptr<MainWindow> window;
+    if (networked) {
+        nameApplication();
+        makeAutoRepeatDetectable();
+        configureApplication();
+        window = std::make_unique<MainWindow>();
+    } else {
+        window = startWindows();
+    }
     window->keyboard().setBindings(KeyBindings(controls.keys));
     window->keyboard().setPauseKey(controls.pauseKey);
     Gamepads pads(
@@ -236,20 +242,20 @@ int runGame(int argc, char **argv)
         showReplay(*window, *replay);
     }
     // A network game records its confirmed ticks itself.
-    std::unique_ptr<NetworkPlay> network;
-    if (networkOptions) {
-        network = std::make_unique<NetworkPlay>(*window);
-        if (!network->open(*networkOptions, error) ||
-            (!options.record.isEmpty() && !network->record(options.record, options.overwrite, error))) {
-            say(QStringLiteral("poyonpa: ") + error);
-            QMessageBox::critical(window.get(), window->windowTitle(), error);
-            return 1;
+    std::unique_ptr<NetworkLobby> lobby;
+    if (networked) {
+        lobby =
+            std::make_unique<NetworkLobby>(*window, false, NetworkLobby::Recording{options.record, options.overwrite});
+        if (networkOptions) {
+            lobby->networkWindow().setFields(*networkOptions);
+            lobby->open(*networkOptions);
+        } else {
+            lobby->showNetworkWindow();
         }
-        network->start();
     }
     const int status = QApplication::exec();
-    if (network)
-        network->leave();
+    if (lobby)
+        lobby->leave();
     if (recorder)
         recorder->finish();
     return status;

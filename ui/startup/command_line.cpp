@@ -34,7 +34,7 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Controls, "controls", 0, nullptr,
      QT_TRANSLATE_NOOP("Options", "Open the controls window (keys, pads, zoom) instead of the game.")},
     {OptionId::Network, "network", 0, nullptr,
-     QT_TRANSLATE_NOOP("Options", "Open the network window (host or join a game) instead of the game.")},
+     QT_TRANSLATE_NOOP("Options", "Open the network window first: host or join a game from it.")},
     {OptionId::Host, "host", 0, "[PORT]",
      QT_TRANSLATE_NOOP("Options", "Host a network game: wait for a player on UDP port PORT (%1 unless given).")},
     {OptionId::Join, "join", 0, "ADDRESS[:PORT]",
@@ -268,7 +268,7 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
         error = tr("--host and --join cannot go together");
         return false;
     }
-    if (replayGiven && (options.host || options.join)) {
+    if (replayGiven && (options.host || options.join || options.network)) {
         error = tr("--replay and a network game cannot go together");
         return false;
     }

@@ -102,10 +102,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Open the network window (host or join a game) instead of the game.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Join the network game hosted at ADDRESS (a name, IPv4 or IPv6; [IPv6]:PORT).</source>
         <translation type="unfinished"></translation>
     </message>
@@ -143,6 +139,10 @@
     </message>
     <message>
         <source>In a network game, run up to TICKS (0 to %1) ticks ahead of the other player&apos;s keys; %2 unless given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the network window first: host or join a game from it.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -530,6 +530,13 @@
     </message>
 </context>
 <context>
+    <name>poyonpa::NetworkLobby</name>
+    <message>
+        <source>Looking up %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>poyonpa::NetworkPlay</name>
     <message>
         <source>%1 exists: give --record-overwrite to replace it</source>
@@ -573,6 +580,29 @@
     </message>
     <message>
         <source>link interrupted, %1 s</source>
+    </message>
+    <message>
+        <source>you play red</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>you play blue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Host or join another game?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Host or join again...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -580,10 +610,6 @@
     <name>poyonpa::NetworkWindow</name>
     <message>
         <source>%1 Network game</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Host: wait for a player</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -595,15 +621,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>This machine&apos;s addresses:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Host</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Join a host</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -623,7 +641,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The game could not be started.</source>
+        <source>Host: wait for a player (you play red)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your friend joins at:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Join a host (you play blue)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Host and Join record the game to %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

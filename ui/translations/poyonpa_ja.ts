@@ -102,10 +102,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Open the network window (host or join a game) instead of the game.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Join the network game hosted at ADDRESS (a name, IPv4 or IPv6; [IPv6]:PORT).</source>
         <translation type="unfinished"></translation>
     </message>
@@ -144,6 +140,10 @@
     <message>
         <source>In a network game, run up to TICKS (0 to %1) ticks ahead of the other player&apos;s keys; %2 unless given.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the network window first: host or join a game from it.</source>
+        <translation>まずネット対戦の窓を開き、そこからホストになるか参加します。</translation>
     </message>
 </context>
 <context>
@@ -530,6 +530,13 @@
     </message>
 </context>
 <context>
+    <name>poyonpa::NetworkLobby</name>
+    <message>
+        <source>Looking up %1...</source>
+        <translation>%1 を探しています...</translation>
+    </message>
+</context>
+<context>
     <name>poyonpa::NetworkPlay</name>
     <message>
         <source>%1 exists: give --record-overwrite to replace it</source>
@@ -575,16 +582,36 @@
         <source>link interrupted, %1 s</source>
         <translation>通信が途切れました（%1 秒）</translation>
     </message>
+    <message>
+        <source>you play red</source>
+        <translation>あなたは赤</translation>
+    </message>
+    <message>
+        <source>you play blue</source>
+        <translation>あなたは青</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1、%2</translation>
+    </message>
+    <message>
+        <source>Host or join another game?</source>
+        <translation>もう一度ホストになるか参加しますか？</translation>
+    </message>
+    <message>
+        <source>Host or join again...</source>
+        <translation>もう一度ホスト／参加...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
 </context>
 <context>
     <name>poyonpa::NetworkWindow</name>
     <message>
         <source>%1 Network game</source>
         <translation>%1 ネット対戦</translation>
-    </message>
-    <message>
-        <source>Host: wait for a player</source>
-        <translation>ホスト: 相手を待つ</translation>
     </message>
     <message>
         <source>UDP port (open it in your router):</source>
@@ -595,16 +622,8 @@
         <translation>（ネットワークが見つかりません）</translation>
     </message>
     <message>
-        <source>This machine&apos;s addresses:</source>
-        <translation>このマシンのアドレス:</translation>
-    </message>
-    <message>
         <source>Host</source>
         <translation>ホストになる</translation>
-    </message>
-    <message>
-        <source>Join a host</source>
-        <translation>ホストに参加</translation>
     </message>
     <message>
         <source>Address[:port]:</source>
@@ -623,8 +642,24 @@
         <translation>入力の遅れ:</translation>
     </message>
     <message>
-        <source>The game could not be started.</source>
-        <translation>ゲームを起動できませんでした。</translation>
+        <source>Host: wait for a player (you play red)</source>
+        <translation>ホスト：相手を待つ（あなたは赤）</translation>
+    </message>
+    <message>
+        <source>Your friend joins at:</source>
+        <translation>相手が参加するアドレス:</translation>
+    </message>
+    <message>
+        <source>Join a host (you play blue)</source>
+        <translation>ホストに参加（あなたは青）</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Host and Join record the game to %1</source>
+        <translation>ホストでも参加でも対戦を %1 に記録します</translation>
     </message>
 </context>
 <context>

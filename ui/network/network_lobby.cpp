@@ -1,0 +1,112 @@
+#include "ui/network/network_lobby.h"
+
+#include "ui/common/centring.h"
+#include "ui/game/main_window.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace poyonpa {
+
+NetworkLobby::NetworkLobby(MainWindow &window, bool windowUp, Recording recording, QObject *parent)
+    : QObject(parent), window_(window), windowUp_(windowUp), recording_(std::move(recording))
+{
+    networkWindow_.setRecording(recording_.path);
+    connect(&networkWindow_, &NetworkWindow::hostAsked, this, &NetworkLobby::open);
+    connect(&networkWindow_, &NetworkWindow::joinAsked, this, &NetworkLobby::open);
+    connect(&networkWindow_, &NetworkWindow::cancelled, this, [this] {
+        if (play_ && !play_->playing())
+            play_.reset();
+    });
+}
+
+NetworkLobby::~NetworkLobby() = default;
+
+void NetworkLobby::showNetworkWindow()
+{
+    if (networkWindow_.isVisible()) {
+        networkWindow_.raise();
+        networkWindow_.activateWindow();
+        return;
+    }
+    showCentred(&networkWindow_);
+    networkWindow_.activateWindow();
+}
+
+void NetworkLobby::open(const UdpPeer::Options &options)
+{
+    // The last game's socket goes first: hosting again takes the same port.
+    play_.reset();
+    auto play = std::make_unique<NetworkPlay>(window_);
+    QString error;
+    if (!play->open(options, error)) {
+        fail(error);
+        return;
+    }
+    play_ = std::move(play);
+    connect(play_.get(), &NetworkPlay::againAsked, this, &NetworkLobby::showNetworkWindow);
+    if (play_->ready()) {
+        handOver();
+        return;
+    }
+    networkWindow_.setBusy(tr("Looking up %1...").arg(options.join.host));
+    connect(play_.get(), &NetworkPlay::readyToStart, this, &NetworkLobby::handOver);
+    connect(play_.get(), &NetworkPlay::failed, this, [this](const QString &message) {
+        // Said from inside the play's own socket: it goes once that returns.
+        play_.release()->deleteLater();
+        fail(message);
+    });
+}
+
+void NetworkLobby::handOver()
+{
+    if (!recording_.path.isEmpty()) {
+        QString error;
+        if (!play_->record(recordingPath(recording_.path, gamesRecorded_ + 1), recording_.overwrite, error)) {
+            play_.reset();
+            fail(error);
+            return;
+        }
+        ++gamesRecorded_;
+    }
+    networkWindow_.showProblem({});
+    networkWindow_.hide();
+    if (!windowUp_) {
+        window_.startUp();
+        windowUp_ = true;
+    } else {
+        window_.raise();
+        window_.activateWindow();
+    }
+    play_->start();
+    emit started();
+}
+
+void NetworkLobby::fail(const QString &message)
+{
+    std::fprintf(stderr, "poyonpa: %s\n", qPrintable(message));
+    networkWindow_.showProblem(message);
+    showNetworkWindow();
+}
+
+void NetworkLobby::leave()
+{
+    if (play_ && play_->playing())
+        play_->leave();
+}
+
+QString NetworkLobby::recordingPath(const QString &path, int number)
+{
+    if (number <= 1)
+        return path;
+    const QFileInfo file(path);
+    const QString base = file.completeBaseName();
+    const QString suffix = file.suffix();
+    const QString name = base.isEmpty() || suffix.isEmpty()
+                             ? QStringLiteral("%1-%2").arg(file.fileName()).arg(number)
+                             : QStringLiteral("%1-%2.%3").arg(base).arg(number).arg(suffix);
+    return path.left(path.size() - file.fileName().size()) + name;
+}
+
+} // namespace poyonpa
