@@ -645,7 +645,8 @@ private slots:
                     problem = (&side == &sides[0] ? "host: " : "joiner: ") + problem;
             }
         };
-        pair.play(25'000);
+        // Long enough for a side that hears nothing more to give up.
+        pair.play(9000 + kGoneAfterMs + kAgreeEndMs + 2000);
         QVERIFY2(problem.empty(), problem.c_str());
         QVERIFY(pair.host->ended());
         // A file for each second or so of play, each a recording cut at a

@@ -13,6 +13,29 @@
     </message>
 </context>
 <context>
+    <name>KeyNames</name>
+    <message>
+        <source>Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>NetworkTexts</name>
     <message>
         <source>network game left</source>
@@ -145,6 +168,10 @@
         <source>Open the network window first: host or join a game from it.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The Pause key pauses the game and resumes it; the controls window (--controls) chooses another key for it.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Recorder</name>
@@ -268,6 +295,10 @@
     </message>
     <message>
         <source>%1 could not be written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 goes with --host or --join</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -441,6 +472,22 @@
         <source>(none)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Pause and resume the game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 pauses the game.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press the key that pauses the game (Esc: keep %1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 now pauses the game.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>poyonpa::GameTexts</name>
@@ -580,6 +627,7 @@
     </message>
     <message>
         <source>link interrupted, %1 s</source>
+        <translation></translation>
     </message>
     <message>
         <source>you play red</source>

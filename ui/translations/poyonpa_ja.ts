@@ -13,6 +13,29 @@
     </message>
 </context>
 <context>
+    <name>KeyNames</name>
+    <message>
+        <source>Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>↓</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>←</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>→</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>スペース</translation>
+    </message>
+</context>
+<context>
     <name>NetworkTexts</name>
     <message>
         <source>network game left</source>
@@ -91,59 +114,63 @@
     </message>
     <message>
         <source>Let --record replace an existing file.</source>
-        <translation type="unfinished"></translation>
+        <translation>--record で既にあるファイルを置き換えます。</translation>
     </message>
     <message>
         <source>Play the recording FILE back; the players&apos; keys do nothing.</source>
-        <translation type="unfinished"></translation>
+        <translation>録画 FILE を再生します。プレーヤーのキーは効きません。</translation>
     </message>
     <message>
         <source>Open the controls window (keys, pads, zoom) instead of the game.</source>
-        <translation type="unfinished"></translation>
+        <translation>ゲームのかわりに操作設定ウィンドウ（キー、パッド、拡大）を開きます。</translation>
     </message>
     <message>
         <source>Join the network game hosted at ADDRESS (a name, IPv4 or IPv6; [IPv6]:PORT).</source>
-        <translation type="unfinished"></translation>
+        <translation>ADDRESS（名前、IPv4 または IPv6。[IPv6]:PORT）がホストするネット対戦に参加します。</translation>
     </message>
     <message>
         <source>Show this help and end.</source>
-        <translation type="unfinished"></translation>
+        <translation>このヘルプを表示して終わります。</translation>
     </message>
     <message>
         <source>Show the version and end.</source>
-        <translation type="unfinished"></translation>
+        <translation>バージョンを表示して終わります。</translation>
     </message>
     <message>
         <source>Usage: poyonpa [OPTION]...</source>
-        <translation type="unfinished"></translation>
+        <translation>使い方: poyonpa [オプション]...</translation>
     </message>
     <message>
         <source>%1, a two-player arcade game.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1、二人で遊ぶアーケードゲーム。</translation>
     </message>
     <message>
         <source>Options:</source>
-        <translation type="unfinished"></translation>
+        <translation>オプション:</translation>
     </message>
     <message>
         <source>Qt&apos;s own options, such as -style STYLE and -platform PLATFORM, are taken too.</source>
-        <translation type="unfinished"></translation>
+        <translation>-style STYLE や -platform PLATFORM など Qt 自身のオプションも使えます。</translation>
     </message>
     <message>
         <source>Host a network game: wait for a player on UDP port PORT (%1 unless given).</source>
-        <translation type="unfinished"></translation>
+        <translation>ネット対戦をホストします。UDP ポート PORT（指定がなければ %1）で相手を待ちます。</translation>
     </message>
     <message>
         <source>In a network game, a key acts TICKS (0 to %1) ticks after its press; %2 unless given.</source>
-        <translation type="unfinished"></translation>
+        <translation>ネット対戦で、キーは押してから TICKS（0～%1）ティック後に効きます。指定がなければ %2。</translation>
     </message>
     <message>
         <source>In a network game, run up to TICKS (0 to %1) ticks ahead of the other player&apos;s keys; %2 unless given.</source>
-        <translation type="unfinished"></translation>
+        <translation>ネット対戦で、相手のキーより最大 TICKS（0～%1）ティック先まで進めます。指定がなければ %2。</translation>
     </message>
     <message>
         <source>Open the network window first: host or join a game from it.</source>
         <translation>まずネット対戦の窓を開き、そこからホストになるか参加します。</translation>
+    </message>
+    <message>
+        <source>The Pause key pauses the game and resumes it; the controls window (--controls) chooses another key for it.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -269,6 +296,10 @@
     <message>
         <source>%1 could not be written</source>
         <translation>%1 に書き込めませんでした</translation>
+    </message>
+    <message>
+        <source>--%1 goes with --host or --join</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -440,6 +471,22 @@
     <message>
         <source>(none)</source>
         <translation>（なし）</translation>
+    </message>
+    <message>
+        <source>Pause and resume the game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 pauses the game.</source>
+        <translation>%1 はゲームの一時停止キーです。</translation>
+    </message>
+    <message>
+        <source>Press the key that pauses the game (Esc: keep %1).</source>
+        <translation>一時停止に使うキーを押してください（Esc：%1 のまま）。</translation>
+    </message>
+    <message>
+        <source>%1 now pauses the game.</source>
+        <translation>%1 で一時停止するようになりました。</translation>
     </message>
 </context>
 <context>
