@@ -91,6 +91,26 @@ private slots:
         QVERIFY(!opened().problems());
     }
 
+    // A zoom the screen cannot take is a problem of the file, and the zoom
+    // shown is the one the game will use.
+    void zoomTooBigIsAProblem()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("poyonpa")));
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[window]\nzoom=2\n");
+        file.close();
+        window = openControlsWindow(path(), 1);
+        QVERIFY(window->problems());
+        QCOMPARE(window->problems()->text(),
+                 QDir::toNativeSeparators(path()) +
+                     QStringLiteral("\n• window/zoom=2 does not fit this screen; the game uses 1×"));
+        QVERIFY(window->zoomChoice()->button(1)->isChecked());
+        QVERIFY(window->zoomChoice()->button(1)->isEnabled());
+        QCOMPARE(window->controls().zoom, 2);
+    }
+
     // Without a key asked for, Esc and Enter are Cancel and OK; while one
     // is asked for, Esc keeps the old key and the window stays.
     void escAndEnter_data()

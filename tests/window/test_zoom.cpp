@@ -152,7 +152,8 @@ private slots:
             QCOMPARE(choice->text(), captions[z - 1]);
             QCOMPARE(choice->isEnabled(), enabled[z - 1]);
         }
-        QVERIFY(w.zoomChoice()->button(3)->isChecked());
+        // The zoom the game will use is shown; the file's stays.
+        QVERIFY(w.zoomChoice()->button(largest)->isChecked());
         w.accept();
         QStringList problems;
         QCOMPARE(readControls(dir.filePath(QStringLiteral("controls.ini")), &problems).zoom, 3);

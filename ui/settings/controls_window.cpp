@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace poyonpa {
@@ -218,11 +219,13 @@ QString ControlsWindow::refusal(const Controls &controls, int body, int directio
 
 void ControlsWindow::limitZoom(int largest)
 {
+    largestZoom_ = largest;
     for (int z = largest + 1; z <= kMaxZoom; ++z) {
         QAbstractButton *choice = zoom_->button(z);
         choice->setEnabled(false);
         choice->setText(tr("%1× (too big for this screen)").arg(z));
     }
+    showControls(controls_);
 }
 
 void ControlsWindow::askForKey(int body, int direction)
@@ -299,7 +302,9 @@ void ControlsWindow::showControls(const Controls &controls)
         padChoice(b)->setCurrentIndex(padChoice(b)->findData(controls.pad[std::size_t(b)]));
     }
     pauseButton_->setText(shownKeyName(controls.pauseKey));
-    if (QAbstractButton *z = zoom_->button(controls.zoom))
+    // A zoom too big for this screen is kept, but the one the game will use
+    // is shown.
+    if (QAbstractButton *z = zoom_->button(std::min(controls.zoom, largestZoom_)))
         z->setChecked(true);
     language_->button(int(controls.language))->setChecked(true);
     showHeld();
@@ -352,19 +357,27 @@ void ControlsWindow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-std::unique_ptr<ControlsWindow> openControlsWindow(const QString &path)
+std::unique_ptr<ControlsWindow> openControlsWindow(const QString &path, int largestZoom)
 {
     configureApplication();
     QStringList problems;
     const Controls controls = readControls(path, &problems);
-    return std::make_unique<ControlsWindow>(path, controls, problems);
+    if (controls.zoom > largestZoom)
+        problems << QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+                        ControlsWindow::tr("window/zoom=%1 does not fit this screen; the game uses %2×")
+                            .arg(controls.zoom)
+                            .arg(largestZoom);
+    auto window = std::make_unique<ControlsWindow>(path, controls, problems);
+    window->limitZoom(largestZoom);
+    return window;
 }
 
 int runControlsWindow()
 {
-    const std::unique_ptr<ControlsWindow> window = openControlsWindow(controlsPath());
+    configureApplication();
     const ZoomRoom room = measureZoomRoom();
-    window->limitZoom(fittingZoom(kMaxZoom, room.window, room.available.size()));
+    const std::unique_ptr<ControlsWindow> window =
+        openControlsWindow(controlsPath(), fittingZoom(kMaxZoom, room.window, room.available.size()));
     window->show();
     return QApplication::exec();
 }

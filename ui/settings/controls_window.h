@@ -82,12 +82,14 @@ private:
     QPushButton *cancel_ = nullptr;
     QPushButton *defaults_ = nullptr;
     int askingBody_ = -1, askingDirection_ = -1;
+    int largestZoom_ = kMaxZoom;
     std::set<int> held_;
 };
 
 // The window for the settings file at `path`, in the game's fonts, once the
-// application exists.
-std::unique_ptr<ControlsWindow> openControlsWindow(const QString &path);
+// application exists; zooms above `largestZoom` do not fit the screen, and a
+// file asking for one has that among its problems.
+std::unique_ptr<ControlsWindow> openControlsWindow(const QString &path, int largestZoom = kMaxZoom);
 // `poyonpa --controls`: that window on its own, for the user's file.
 int runControlsWindow();
 
