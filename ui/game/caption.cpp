@@ -1,8 +1,14 @@
 #include "ui/game/caption.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace poyonpa {
+
+QString Caption::bracketed(const QString &text)
+{
+    return QCoreApplication::translate("Caption", "%1 (%2)").arg(QStringLiteral("%1"), text);
+}
 
 Caption::Caption(QWidget &window) : window_(window) {}
 

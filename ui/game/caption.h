@@ -26,6 +26,9 @@ public:
     // `form` is the caption with the note, "%1" standing once for the caption
     // before it: "%1 (paused)". Translations keep their own spaces and brackets.
     void setNote(Note note, const QString &form);
+    // The form of a note that is `text` in brackets after the caption, in
+    // the language's own brackets.
+    static QString bracketed(const QString &text);
     void clearNote(Note note);
     bool hasNote(Note note) const;
 

@@ -226,7 +226,7 @@ void MainWindow::togglePause()
     const bool pausing = !clock_.paused();
     clock_.setPaused(pausing);
     if (pausing)
-        caption_.setNote(Caption::Note::Paused, QStringLiteral("%1 (%2)").arg(QStringLiteral("%1"), tr("paused")));
+        caption_.setNote(Caption::Note::Paused, Caption::bracketed(tr("paused")));
     else
         caption_.clearNote(Caption::Note::Paused);
 }

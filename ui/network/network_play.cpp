@@ -77,6 +77,7 @@ bool NetworkPlay::record(const QString &path, bool overwrite, QString &error)
         return false;
     }
     udp_.game().recordTo(recordFile_);
+    window_.caption().setNote(Caption::Note::Recording, Caption::bracketed(tr("recording")));
     return true;
 }
 
@@ -179,7 +180,7 @@ void NetworkPlay::showCaption()
     shownStatus_ = now;
     captionAt_.start();
     const QString said = peer.state() == net::PeerState::Ended ? now : tr("%1, %2").arg(side(), now);
-    window_.caption().setNote(Caption::Note::Network, QStringLiteral("%1 (") + said + QStringLiteral(")"));
+    window_.caption().setNote(Caption::Note::Network, Caption::bracketed(said));
 }
 
 void NetworkPlay::happened(const net::NetworkEvent &event)
@@ -232,6 +233,7 @@ void NetworkPlay::finished()
         box->setAttribute(Qt::WA_DeleteOnClose);
         connect(box, &QMessageBox::finished, this, [this, box, again] {
             window_.caption().clearNote(Caption::Note::Network);
+            window_.caption().clearNote(Caption::Note::Recording);
             if (box->clickedButton() == again)
                 emit againAsked();
         });

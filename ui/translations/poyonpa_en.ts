@@ -13,6 +13,13 @@
     </message>
 </context>
 <context>
+    <name>Caption</name>
+    <message>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>KeyNames</name>
     <message>
         <source>Up</source>
@@ -488,6 +495,10 @@
         <source>%1 now pauses the game.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>window/zoom=%1 does not fit this screen; the game uses %2×</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>poyonpa::GameTexts</name>
@@ -651,6 +662,10 @@
     </message>
     <message>
         <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>recording</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -13,10 +13,17 @@
     </message>
 </context>
 <context>
+    <name>Caption</name>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+</context>
+<context>
     <name>KeyNames</name>
     <message>
         <source>Up</source>
-        <translation type="unfinished"></translation>
+        <translation>↑</translation>
     </message>
     <message>
         <source>Down</source>
@@ -110,7 +117,7 @@
     <name>Options</name>
     <message>
         <source>Play as usual and record the match&apos;s input into FILE, which poyonpa-sim replays.</source>
-        <translation type="unfinished"></translation>
+        <translation>いつもどおり遊び、対戦の入力を FILE に録画します（poyonpa-sim で再生できます）。</translation>
     </message>
     <message>
         <source>Let --record replace an existing file.</source>
@@ -170,7 +177,7 @@
     </message>
     <message>
         <source>The Pause key pauses the game and resumes it; the controls window (--controls) chooses another key for it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pause キーでゲームを一時停止・再開します。操作設定ウィンドウ（--controls）で別のキーにできます。</translation>
     </message>
 </context>
 <context>
@@ -299,7 +306,7 @@
     </message>
     <message>
         <source>--%1 goes with --host or --join</source>
-        <translation type="unfinished"></translation>
+        <translation>--%1 は --host か --join と一緒に使います</translation>
     </message>
 </context>
 <context>
@@ -474,7 +481,7 @@
     </message>
     <message>
         <source>Pause and resume the game</source>
-        <translation type="unfinished"></translation>
+        <translation>ゲームの一時停止・再開</translation>
     </message>
     <message>
         <source>%1 pauses the game.</source>
@@ -487,6 +494,10 @@
     <message>
         <source>%1 now pauses the game.</source>
         <translation>%1 で一時停止するようになりました。</translation>
+    </message>
+    <message>
+        <source>window/zoom=%1 does not fit this screen; the game uses %2×</source>
+        <translation>window/zoom=%1 はこの画面に収まりません。ゲームは %2× を使います</translation>
     </message>
 </context>
 <context>
@@ -652,6 +663,10 @@
     <message>
         <source>Close</source>
         <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>recording</source>
+        <translation>録画中</translation>
     </message>
 </context>
 <context>
