@@ -196,7 +196,8 @@ std::string networkProblemText(const NetworkProblem &problem)
 {
     switch (problem.kind) {
     case NetworkProblem::Kind::HostNotFound:
-        return "cannot find " + problem.name.toStdString() + ": " + problem.detail.toStdString();
+        return "cannot find " + problem.name.toStdString() +
+               (problem.detail.isEmpty() ? std::string() : ": " + problem.detail.toStdString());
     case NetworkProblem::Kind::PortNotOpened:
         return "cannot open UDP port " + std::to_string(problem.port) + ": " + problem.detail.toStdString();
     }

@@ -118,7 +118,7 @@ bool UdpPeer::open(const Options &options, NetworkProblem &problem)
         if (number.setAddress(options.join.host))
             hostFound(number);
         else
-            lookup_ = QHostInfo::lookupHost(options.join.host, this, &UdpPeer::lookedUp);
+            lookup_ = QHostInfo::lookupHost(options.join.host, this, SLOT(lookedUp(QHostInfo)));
     }
     return true;
 }
@@ -134,7 +134,10 @@ void UdpPeer::lookedUp(const QHostInfo &info)
             target = a;
     if (target.isNull()) {
         timer_.stop();
-        emit failed({NetworkProblem::Kind::HostNotFound, options_.join.host, options_.join.port, info.errorString()});
+        // A name nobody knows needs no words of the system's, which would be
+        // in its language rather than the player's.
+        const QString detail = info.error() == QHostInfo::HostNotFound ? QString() : info.errorString();
+        emit failed({NetworkProblem::Kind::HostNotFound, options_.join.host, options_.join.port, detail});
         return;
     }
     hostFound(target);

@@ -46,7 +46,7 @@ struct NetworkProblem {
     Kind kind = Kind::HostNotFound;
     QString name; // the host looked up
     quint16 port = 0;
-    QString detail;
+    QString detail; // empty when the problem's own words say it all
 };
 
 class UdpPeer final : public QObject {
@@ -101,7 +101,9 @@ private:
     };
     void readDatagrams();
     void runDueFrames();
-    void lookedUp(const QHostInfo &info);
+    // A slot by name: a lookup aborted while it runs would otherwise keep
+    // the slot object it was given, which nothing frees.
+    Q_SLOT void lookedUp(const QHostInfo &info);
     void hostFound(const QHostAddress &address);
     void send(const net::Datagram &datagram, const std::string &to);
 

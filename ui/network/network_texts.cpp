@@ -67,6 +67,8 @@ QString networkProblemMessage(const NetworkProblem &problem)
 {
     switch (problem.kind) {
     case NetworkProblem::Kind::HostNotFound:
+        if (problem.detail.isEmpty())
+            return QCoreApplication::translate("NetworkTexts", "cannot find %1").arg(problem.name);
         return QCoreApplication::translate("NetworkTexts", "cannot find %1: %2").arg(problem.name, problem.detail);
     case NetworkProblem::Kind::PortNotOpened:
         return QCoreApplication::translate("NetworkTexts", "cannot open UDP port %1: %2")

@@ -112,6 +112,10 @@
         <source>the other player is gone: nothing heard for %1 s (the game ends at tick %2)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>cannot find %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

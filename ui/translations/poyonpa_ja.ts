@@ -112,6 +112,10 @@
         <source>the other player is gone: nothing heard for %1 s (the game ends at tick %2)</source>
         <translation>相手がいなくなりました：%1 秒間応答がありません（対戦はティック %2 で終わります）</translation>
     </message>
+    <message>
+        <source>cannot find %1</source>
+        <translation>%1 が見つかりません</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>
