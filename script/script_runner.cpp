@@ -55,7 +55,7 @@ void ScriptRunner::finish()
 
 bool ScriptRunner::runLine(std::string_view line, std::string &error)
 {
-    checkFailed_ = false;
+    checkFailed_ = false; // a bad line is no failed check
     ScriptCommand command;
     if (!readCommand(line, command, error))
         return false;

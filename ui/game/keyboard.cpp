@@ -39,7 +39,9 @@ bool Keyboard::eventFilter(QObject *watched, QEvent *event)
         return false;
 
     auto *key = static_cast<QKeyEvent *>(event);
-    const int code = bindings_.matchCodeFor(*key);
+    const int virtualKey = virtualKeyFor(*key);
+    const bool isPauseKey = virtualKey == pauseKey_;
+    const int code = bindings_.matchCodeFor(virtualKey);
     // Whatever comes after a release settles it: its own press makes it a
     // repeat, anything else makes it real.
     const bool settled = awaitingPairedPress();
@@ -47,7 +49,7 @@ bool Keyboard::eventFilter(QObject *watched, QEvent *event)
     endPairing();
     if (type == QEvent::KeyPress) {
         session_.playerInput({Input::Kind::KeyDown, code});
-        if (virtualKeyFor(*key) == pauseKey_) {
+        if (isPauseKey) {
             // A held key repeats its press: only the first one pauses or resumes.
             const bool repeat = key->isAutoRepeat() || pauseHeld_ || pairedPress;
             pauseHeld_ = true;
@@ -56,7 +58,7 @@ bool Keyboard::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (!key->isAutoRepeat()) {
         session_.playerInput({Input::Kind::KeyUp, code});
-        if (virtualKeyFor(*key) == pauseKey_)
+        if (isPauseKey)
             pauseHeld_ = false;
         // Synthetic events carry no time stamp and have no pair to wait for;
         // a replay's ticks wait for no player.

@@ -199,8 +199,6 @@ int KeyBindings::matchCodeFor(int virtualKey) const
     return translation_[std::size_t(virtualKey)];
 }
 
-int KeyBindings::matchCodeFor(const QKeyEvent &event) const { return matchCodeFor(virtualKeyFor(event)); }
-
 namespace {
 
 struct NamedKey {

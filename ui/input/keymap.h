@@ -48,8 +48,6 @@ public:
 
     const PlayerKeys &keys() const { return keys_; }
     int matchCodeFor(int virtualKey) const;
-    // What the main window hands the match for a key event.
-    int matchCodeFor(const QKeyEvent &event) const;
 
     friend bool operator==(const KeyBindings &a, const KeyBindings &b) { return a.keys_ == b.keys_; }
 
