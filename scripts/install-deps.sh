@@ -27,7 +27,9 @@ package_packages=(
 # stage: Qt for Windows built from Debian's source (dpkg-dev unpacks it, perl
 # runs Qt's header tool), the cross-build, its installer, and Wine with the
 # font it draws small title bars with, on a virtual screen with a window
-# manager, keys sent in and screenshots read back.
+# manager, keys sent in and screenshots read back. The small internet of
+# network namespaces: routing, NAT and its connection table, miniupnpd and
+# its clients, a STUN server.
 test_packages=(
     libbenchmark-dev libxtst-dev ccache
     clang-14 libclang-rt-14-dev
@@ -36,6 +38,7 @@ test_packages=(
     lintian desktop-file-utils appstream
     g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis perl patch
     openbox x11-utils x11-xserver-utils imagemagick locales
+    iproute2 nftables conntrack miniupnpd-nftables miniupnpc natpmpc coturn
 )
 
 case $set_name in
@@ -74,6 +77,11 @@ if [[ ${#missing[@]} -gt 0 ]]; then
     echo "install-deps: installing ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # The tests start their STUN server inside a namespace; coturn's own
+    # service would answer on every address of the machine.
+    if [[ " ${missing[*]} " == *" coturn "* ]] && command -v systemctl >/dev/null; then
+        "${sudo[@]}" systemctl disable --now coturn >/dev/null 2>&1 || true
+    fi
 fi
 if [[ $need_locale == true ]]; then
     echo "install-deps: making the locale ja_JP.UTF-8"
