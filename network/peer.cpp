@@ -165,7 +165,9 @@ void Peer::receive(std::span<const std::uint8_t> bytes, const std::string &from,
         ++counters_.strangers;
         return;
     }
-    if (interrupted_)
+    // Only the first datagram after the silence tells it: others may come
+    // before the next frame notices the silence is over.
+    if (interrupted_ && nowMs - lastHeard_ > kInterruptedAfterMs)
         lastSilenceMs_ = nowMs - lastHeard_;
     lastHeard_ = nowMs;
     if (m.type == MessageType::Play) {

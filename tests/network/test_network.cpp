@@ -128,11 +128,21 @@ class TestNetwork : public QObject {
 
 private slots:
     // The one game both front-ends play: what happens comes as events in
-    // order, and either key set steers the local player's own body.
+    // order, and either key set steers the local player's own body. Two
+    // datagrams heard between two frames after the outage still tell it
+    // whole.
+    void networkGameTellsWhatHappens_data()
+    {
+        QTest::addColumn<double>("duplicate");
+        QTest::newRow("each datagram once") << 0.0;
+        QTest::newRow("each datagram twice") << 1.0;
+    }
     void networkGameTellsWhatHappens()
     {
         using Kind = NetworkEvent::Kind;
+        QFETCH(double, duplicate);
         LinkConditions c;
+        c.duplicate = duplicate;
         c.delayMs = 20;
         c.outageAtMs = 3000;
         c.outageMs = 1500;
