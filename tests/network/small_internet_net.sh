@@ -12,6 +12,8 @@
 #   rc pc  home C: router (wan 100.64.7.2) and player 192.168.3.10
 #
 # Needs: prefix, work (a folder of the run's own). Sets: netns (the names).
+# What runs in the background is started by `ip netns exec` itself, not
+# through in_ns, so that $! is the program's own pid.
 
 netns=()
 inet_a=11.1.0.2 inet_b=11.2.0.2 inet_isp=11.3.0.2 cgnat_c=100.64.7.2 stun_ip=11.0.0.1
@@ -147,22 +149,29 @@ EOF
     player pc "$lan_c"
 }
 
-# Ends every process in this run's namespaces and the namespaces.
-remove_internet() {
+# kill_in NAMESPACE...: ends every process in these of this run's namespaces.
+kill_in() {
     local n pids
-    for n in "${netns[@]}"; do
-        pids=$(ip netns pids "$n" 2>/dev/null || true)
+    for n in "$@"; do
+        pids=$(ip netns pids "$prefix$n" 2>/dev/null || true)
         # shellcheck disable=SC2086 # one pid a word
         [[ -z $pids ]] || kill -9 $pids 2>/dev/null || true
     done
+}
+
+# Ends every process in this run's namespaces and the namespaces.
+remove_internet() {
+    local n
+    for n in "${netns[@]}"; do kill_in "${n#"$prefix"}"; done
     for n in "${netns[@]}"; do ip netns del "$n" 2>/dev/null || true; done
 }
 
 # A STUN server (coturn, STUN only) on the internet.
 start_stun() {
-    in_ns inet turnserver -n --stun-only --no-cli --no-tls --no-dtls --listening-ip "$stun_ip" \
+    ip netns exec "${prefix}inet" turnserver -n --stun-only --no-cli --no-tls --no-dtls --listening-ip "$stun_ip" \
         --listening-port 3478 --pidfile "$work/turnserver.pid" --db "$work/turndb" --log-file stdout --simple-log \
         >"$work/turnserver.log" 2>&1 &
+    disown
 }
 
 # start_miniupnpd ROUTER LAN_PREFIX upnp|natpmp: miniupnpd on the router,
@@ -171,6 +180,8 @@ start_miniupnpd() {
     local name=$1 lan=$2 mode=$3
     local dir=$work/miniupnpd-$name
     mkdir -p "$dir"
+    # One killed before leaves its pid file: "already running".
+    rm -f "$dir/miniupnpd.pid"
     : >"$dir/leases"
     cat >"$dir/miniupnpd.conf" <<EOF
 ext_ifname=wan
@@ -190,6 +201,5 @@ upnp_nat_postrouting_chain=postrouting_miniupnpd
 allow 1024-65535 $lan.0/24 1024-65535
 deny 0-65535 0.0.0.0/0 0-65535
 EOF
-    in_ns "$name" miniupnpd -d -f "$dir/miniupnpd.conf" -P "$dir/miniupnpd.pid" >"$dir/log" 2>&1 &
-    miniupnpd_pid=$!
+    ip netns exec "$prefix$name" miniupnpd -d -f "$dir/miniupnpd.conf" -P "$dir/miniupnpd.pid" >"$dir/log" 2>&1 &
 }
