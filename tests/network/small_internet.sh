@@ -28,6 +28,12 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+check_internet
+if [[ -n $why_not ]]; then
+    echo "small_internet: skipped: $why_not"
+    exit 77
+fi
+
 # A run killed outright leaves its namespaces: gone once their run is.
 for stale in $(ip netns list 2>/dev/null | awk '{print $1}' | grep -E '^pyp[0-9]+-' || true); do
     run=${stale#pyp}
@@ -38,12 +44,6 @@ for stale in $(ip netns list 2>/dev/null | awk '{print $1}' | grep -E '^pyp[0-9]
     [[ -z $left ]] || kill -9 $left 2>/dev/null || true
     ip netns del "$stale" 2>/dev/null || true
 done
-
-check_internet
-if [[ -n $why_not ]]; then
-    echo "small_internet: skipped: $why_not"
-    exit 77
-fi
 mapping=false
 "$sim" --help | grep -q -- '--no-port-mapping' && mapping=true
 
@@ -128,9 +128,7 @@ stop_host() {
     wait "$host_pid" 2>/dev/null || true
 }
 # The host's first verdict line into `verdict`, its time since the host
-# started into `verdict_after`. A host that says it again once the routers
-# had their time (8 s) gets the last in `verdict` and the time in
-# `second_after`, and `twice` says both.
+# started into `verdict_after`.
 verdicts() { grep -E 'poyonpa-sim: (players join at|nobody outside can join)' "$work/$case_name.host.err"; }
 said_twice() { [[ $(verdicts | wc -l) -ge 2 ]]; }
 await_verdict() {
@@ -138,13 +136,16 @@ await_verdict() {
     verdict_after=$(since "$host_began")
     verdict=$(verdicts | head -n 1)
     twice=
+}
+# Waits until the routers had their time (8 s from the host's start) or the
+# host says it again: then `verdict` is the last, `twice` tells both.
+said_once() {
+    [[ -z $twice ]] || return 0
     local left
-    left=$(awk -v a="$host_began" -v b="$EPOCHREALTIME" 'BEGIN { t = 8 - (b - a); print (t > 0 ? int(t) + 1 : 1) }')
-    if wait_for "$left" said_twice; then
-        second_after=$(since "$host_began")
-        twice="the host said twice who can join: first after $verdict_after s: ${verdict#poyonpa-sim: }; then after $second_after s: $(verdicts | sed -n 's/^poyonpa-sim: //;2p')"
-        verdict=$(verdicts | tail -n 1)
-    fi
+    left=$(awk -v a="$host_began" -v b="$EPOCHREALTIME" 'BEGIN { t = 8 - (b - a); print (t > 0 ? int(t) + 1 : 0) }')
+    wait_for "$left" said_twice || return 0
+    twice="the host said twice who can join: first after $verdict_after s: ${verdict#poyonpa-sim: }; then, $(since "$host_began") s from its start at the latest: $(verdicts | sed -n 's/^poyonpa-sim: //;2p')"
+    verdict=$(verdicts | tail -n 1)
 }
 
 port=$((30000 + $$ % 20000))
@@ -155,7 +156,6 @@ forwards_of_a() { in_ns ra nft list chain inet home prerouting_miniupnpd | grep 
 
 # 1. Home A forwards the port by hand; home B joins.
 case_forward() {
-    local began=$EPOCHREALTIME
     forward_a
     host_start pa "$port" "${no_mapping[@]}"
     host_waits
@@ -164,21 +164,18 @@ case_forward() {
     local joined
     joined=$(since "$join_began")
     finish
-    say "1 forward by hand: $ticks ticks, recordings identical; joined in $joined s; case $(since "$began") s"
+    say "1 forward by hand: $ticks ticks, recordings identical; joined in $joined s"
     figure "1 forward by hand: joined after" "$joined s"
 }
 
 # 2. The internet drops everything for 8 s mid-game.
 case_blackout() {
-    local began=$EPOCHREALTIME
     forward_a
     host_start pa "$port" "${no_mapping[@]}"
     host_waits
     join_start pb "$inet_a:$port" "${no_mapping[@]}"
     wait_for 30 lines "$work/blackout.host.trace" 180 || fail "no 3 s of play"
-    in_ns inet nft add rule inet internet forward drop
-    sleep 8
-    in_ns inet nft flush chain inet internet forward
+    blackout 8
     local back=$EPOCHREALTIME at
     at=$(wc -l <"$work/blackout.host.trace")
     wait_for 30 lines "$work/blackout.host.trace" $((at + 1)) || fail "the game did not go on"
@@ -192,7 +189,7 @@ case_blackout() {
         [[ $(told $side) -ge 7 ]] ||
             fail "the $side did not tell an 8 s silence as it resumed: $(grep resumed "$work/blackout.$side.err" | tr '\n' '|')"
     done
-    say "2 blackout of 8 s: $ticks ticks, recordings identical; silence told $(told host) s, play on $again s after the link; case $(since "$began") s"
+    say "2 blackout of 8 s: $ticks ticks, recordings identical; silence told $(told host) s, play on $again s after the link"
     figure "2 blackout 8 s: silence told" "$(told host) s"
     figure "2 blackout 8 s: play on after the link" "$again s"
 }
@@ -200,7 +197,6 @@ case_blackout() {
 # 3. Home B's router forgets its flows mid-game: the joiner's packets leave
 # from a new public port.
 case_newport() {
-    local began=$EPOCHREALTIME
     forward_a
     host_start pa "$port" "${no_mapping[@]}"
     host_waits
@@ -212,12 +208,12 @@ case_newport() {
     }
     local old new
     old=$(public_port)
-    in_ns rb conntrack -F 2>/dev/null
+    new_port rb
     wait_for 10 test -n "\$(public_port)" || true
     new=$(public_port)
     [[ -n $old && -n $new && $old != "$new" ]] || fail "the joiner's public port did not change ($old, then $new)"
     finish
-    say "3 new port mid-game ($old, then $new): $ticks ticks, recordings identical; case $(since "$began") s"
+    say "3 new port mid-game ($old, then $new): $ticks ticks, recordings identical"
 }
 
 # 4. A joiner facing a closed port gives up.
@@ -246,17 +242,17 @@ case_mapped() {
     upnp) n=5 said=UPnP ready='HTTP listening' ;;
     *) n=6 said=NAT-PMP ready='Listening for NAT-PMP' ;;
     esac
-    local began=$EPOCHREALTIME leases=$work/miniupnpd-ra/leases
+    local leases=$work/miniupnpd-ra/leases
     start_miniupnpd ra "$lan_a" "$mode"
     wait_for 20 grep -q "$ready" "$work/miniupnpd-ra/log" || fail "miniupnpd did not start"
     host_start pa "$port" --stun "$stun_ip"
     await_verdict
-    if [[ -n $twice ]]; then
-        say "$n $said only: $twice"
-        figure "$n $said only: the host's verdict after" "$verdict_after s, again after $second_after s"
-    else
-        say "$n $said only: the host said after $verdict_after s: ${verdict#poyonpa-sim: }"
-        figure "$n $said only: the host's verdict after" "$verdict_after s"
+    say "$n $said only: the host said after $verdict_after s: ${verdict#poyonpa-sim: }"
+    figure "$n $said only: the host's verdict after" "$verdict_after s"
+    # A wrong first word: the right one may come late.
+    if [[ $verdict != *"players join at"* ]]; then
+        said_once
+        [[ -z $twice ]] || say "$n $said only: $twice"
     fi
     [[ $verdict == *"players join at $inet_a:"* ]] || fail "the host did not name home A's address"
     [[ $verdict == *"$said"* ]] || fail "the host did not say the router opened the port over $said"
@@ -269,7 +265,8 @@ case_mapped() {
     if [[ $mode == upnp ]] && in_ns pa upnpc -l 2>&1 | grep -qE '^ *[0-9]+ +UDP'; then
         fail "upnpc still lists a mapping after the game"
     fi
-    say "$n $said only: $ticks ticks, recordings identical, no forward left; case $(since "$began") s"
+    say "$n $said only: $ticks ticks, recordings identical, no forward left"
+    said_once
     [[ -z $twice ]] || fail "$twice"
 }
 
@@ -281,6 +278,7 @@ case_cgnat_miniupnpd() {
     wait_for 20 grep -q 'HTTP listening' "$work/miniupnpd-rc/log" || fail "miniupnpd did not start"
     host_start pc "$port" --stun "$stun_ip"
     await_verdict
+    said_once
     stop_host
     [[ -z $twice ]] || fail "$twice"
     say "7 carrier-grade NAT, miniupnpd: the host said after $verdict_after s: ${verdict#poyonpa-sim: }"
@@ -293,6 +291,7 @@ case_cgnat() {
     wait_for 20 grep -q 'plain_igd: on' "$work/igd.log" || fail "the plain IGD did not start"
     host_start pc "$port" --stun "$stun_ip"
     await_verdict
+    said_once
     say "7 carrier-grade NAT, a router that tells $cgnat_c: the host said after $verdict_after s: ${verdict#poyonpa-sim: }"
     figure "7 CGNAT, router tells: the host's verdict after" "$verdict_after s"
     grep -q "^UDP:$port:$lan_c.10" "$work/igd.leases" || fail "the host asked the router for no forward"
@@ -305,13 +304,14 @@ case_cgnat() {
 
 # Each case in a subshell of its own; what it started ends with it, and
 # home A's router forwards nothing by hand after it.
-failed=()
+failed=() times=()
 # SMALL_INTERNET_CASES="natpmp cgnat" runs only these.
 run_case() {
     case_name=$1
     shift
     [[ -z ${SMALL_INTERNET_CASES:-} || " $SMALL_INTERNET_CASES " == *" $case_name "* ]] || return 0
     local status=0
+    local began=$EPOCHREALTIME
     set +e
     (
         set -e
@@ -319,6 +319,7 @@ run_case() {
     )
     status=$?
     set -e
+    times+=("$case_name $(since "$began") s")
     kill_in pa pb pc ra rc
     in_ns ra nft flush chain inet home prerouting
     in_ns ra nft add rule inet home prerouting jump prerouting_miniupnpd
@@ -347,6 +348,7 @@ fi
 
 say "figures"
 [[ ! -f $work/figures ]] || sed 's/^/  /' "$work/figures"
+say "each case took: $(IFS=,; echo "${times[*]}" | sed 's/,/, /g')"
 if [[ ${#failed[@]} -gt 0 ]]; then
     say "failed: ${failed[*]}"
     exit 1

@@ -117,7 +117,7 @@ build_internet() {
         ip -n "${prefix}inet" link set "${i%%:*}" up
     done
     in_ns inet sysctl -qw net.ipv4.ip_forward=1
-    # The blackout's drop rule goes into this chain.
+    # blackout's drop rule goes into this chain.
     in_ns inet nft -f - <<EOF
 table inet internet {
     chain forward {
@@ -164,6 +164,19 @@ remove_internet() {
     local n
     for n in "${netns[@]}"; do kill_in "${n#"$prefix"}"; done
     for n in "${netns[@]}"; do ip netns del "$n" 2>/dev/null || true; done
+}
+
+# blackout SECONDS: the internet passes nothing for that long.
+blackout() {
+    in_ns inet nft add rule inet internet forward drop
+    sleep "$1"
+    in_ns inet nft flush chain inet internet forward
+}
+
+# new_port ROUTER: the router forgets its flows; with `masquerade random`
+# a flow's next datagram leaves from a new public port.
+new_port() {
+    in_ns "$1" conntrack -F 2>/dev/null
 }
 
 # A STUN server (coturn, STUN only) on the internet.
