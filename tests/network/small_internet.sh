@@ -120,6 +120,7 @@ finish() {
     "$sim" "$c.host.rec" >"$c.replay" 2>"$c.replay.err" || fail "the recording does not replay"
     cmp -s "$c.replay" "$c.host.trace" || fail "the replay differs from the game"
     ticks=$(wc -l <"$c.host.trace")
+    [[ $ticks -ge 300 ]] || fail "only $ticks ticks played"
 }
 # A host left waiting for a player ends as on a player's Quit: SIGTERM.
 stop_host() {
@@ -209,7 +210,8 @@ case_newport() {
     local old new
     old=$(public_port)
     new_port rb
-    wait_for 10 test -n "\$(public_port)" || true
+    has_public_port() { [[ -n $(public_port) ]]; }
+    wait_for 10 has_public_port || true
     new=$(public_port)
     [[ -n $old && -n $new && $old != "$new" ]] || fail "the joiner's public port did not change ($old, then $new)"
     finish
@@ -262,8 +264,10 @@ case_mapped() {
     join_start pb "$address"
     finish
     [[ $(forwards_of_a) -eq 0 && ! -s $leases ]] || fail "the router still forwards after the game"
-    if [[ $mode == upnp ]] && in_ns pa upnpc -l 2>&1 | grep -qE '^ *[0-9]+ +UDP'; then
-        fail "upnpc still lists a mapping after the game"
+    if [[ $mode == upnp ]]; then
+        in_ns pa upnpc -l >"$work/upnpc.txt" 2>&1 || true
+        grep -q 'Found valid IGD' "$work/upnpc.txt" || fail "upnpc finds no router after the game"
+        ! grep -qE '^ *[0-9]+ +UDP' "$work/upnpc.txt" || fail "upnpc still lists a mapping after the game"
     fi
     say "$n $said only: $ticks ticks, recordings identical, no forward left"
     said_once
