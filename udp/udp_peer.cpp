@@ -2,11 +2,12 @@
 
 #include "game_info.h"
 #include "network/rules_fingerprint.h"
-#include "session/game_clock.h"
 
 #include <QHostInfo>
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 namespace poyonpa {
 
@@ -82,7 +83,7 @@ UdpPeer::UdpPeer(Session &session, QObject *parent) : QObject(parent), session_(
 {
     connect(&socket_, &QUdpSocket::readyRead, this, &UdpPeer::readDatagrams);
     timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(kTickMilliseconds);
+    timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &UdpPeer::runDueFrames);
 }
 
@@ -167,9 +168,15 @@ void UdpPeer::send(const net::Datagram &d, const std::string &to)
 void UdpPeer::start(std::function<void()> beforeFrame)
 {
     beforeFrame_ = std::move(beforeFrame);
-    framesRun_ = 0;
+    grid_.start(now());
     game_->begin();
-    timer_.start();
+    waitForNextFrame();
+}
+
+void UdpPeer::waitForNextFrame()
+{
+    const std::int64_t wait = grid_.nextDueMs(game_->peer().frameShiftMs()) - now();
+    timer_.start(int(std::clamp<std::int64_t>(wait, 0, kTickMilliseconds)));
 }
 
 void UdpPeer::quit()
@@ -207,11 +214,7 @@ void UdpPeer::readDatagrams()
 
 void UdpPeer::runDueFrames()
 {
-    const std::int64_t due = now() / kTickMilliseconds;
-    if (due - framesRun_ > kMostTicksAtOnce)
-        framesRun_ = due - kMostTicksAtOnce;
-    while (framesRun_ < due) {
-        ++framesRun_;
+    while (grid_.takeDue(now(), game_->peer().frameShiftMs())) {
         readDatagrams();
         if (beforeFrame_)
             beforeFrame_();
@@ -222,6 +225,8 @@ void UdpPeer::runDueFrames()
         endedSignalled_ = true;
         timer_.stop();
         emit ended();
+    } else if (!endedSignalled_) {
+        waitForNextFrame();
     }
 }
 

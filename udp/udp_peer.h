@@ -4,6 +4,7 @@
 // words a message: failures come as values for the front-end to say.
 #pragma once
 
+#include "network/frame_grid.h"
 #include "network/network_game.h"
 
 #include <QElapsedTimer>
@@ -101,6 +102,8 @@ private:
     };
     void readDatagrams();
     void runDueFrames();
+    // The timer, set for the next frame on the grid as the peer moves it.
+    void waitForNextFrame();
     // A slot by name: a lookup aborted while it runs would otherwise keep
     // the slot object it was given, which nothing frees.
     Q_SLOT void lookedUp(const QHostInfo &info);
@@ -114,7 +117,7 @@ private:
     Options options_;
     std::unique_ptr<net::NetworkGame> game_;
     std::function<void()> beforeFrame_;
-    std::int64_t framesRun_ = 0;
+    net::FrameGrid grid_;
     // Where each name the protocol speaks of is, as the datagrams came; the
     // protocol answers only those who wrote.
     std::unordered_map<std::string, Endpoint> endpoints_;
