@@ -54,8 +54,16 @@ void NetworkLobby::open(const UdpPeer::Options &options)
         networkWindow_.showReach(options.askRouter
                                      ? tr("Asking the router to open UDP port %1...").arg(play_->localPort())
                                      : tr("Asking the STUN server..."));
-        connect(play_.get(), &NetworkPlay::judged, &networkWindow_, &NetworkWindow::showReach);
-        connect(play_.get(), &NetworkPlay::joined, &networkWindow_, &QWidget::hide);
+        connect(play_.get(), &NetworkPlay::judged, this, [this](const QString &message, const QString &joinAt) {
+            networkWindow_.showReach(message, joinAt);
+            // Above the game's window, which came up after it.
+            showNetworkWindow();
+        });
+        connect(play_.get(), &NetworkPlay::joined, this, [this] {
+            networkWindow_.hide();
+            window_.raise();
+            window_.activateWindow();
+        });
     }
     if (play_->ready()) {
         handOver();

@@ -50,19 +50,20 @@ NetworkWindow::NetworkWindow(QWidget *parent)
     ownAddresses_ = new QLabel(hostBox);
     ownAddresses_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     hostForm->addRow(tr("Your friend joins at:"), ownAddresses_);
+    // The verdict across the box: its longest words take three lines.
     auto *reachRow = new QHBoxLayout;
     reach_ = new QLabel(tr("(host to find out)"), hostBox);
     reach_->setWordWrap(true);
     reach_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Room for the longest verdict, so that it moves nothing.
-    reach_->setMinimumWidth(24 * reach_->fontMetrics().averageCharWidth());
+    reach_->setMinimumWidth(44 * reach_->fontMetrics().averageCharWidth());
     reach_->setMinimumHeight(3 * reach_->fontMetrics().lineSpacing());
     reach_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     reachRow->addWidget(reach_, 1);
     copy_ = new QPushButton(tr("Copy"), hostBox);
     copy_->setEnabled(false);
     reachRow->addWidget(copy_, 0, Qt::AlignTop);
-    hostForm->addRow(tr("From the internet:"), reachRow);
+    hostForm->addRow(new QLabel(tr("From the internet:"), hostBox));
+    hostForm->addRow(reachRow);
     host_ = new QPushButton(tr("Host"), hostBox);
     hostForm->addRow(host_);
     top->addWidget(hostBox);
