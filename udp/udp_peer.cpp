@@ -2,8 +2,8 @@
 
 #include "game_info.h"
 #include "internet/stun_message.h"
-#include "udp/host_reach.h"
 #include "network/rules_fingerprint.h"
+#include "udp/host_reach.h"
 
 #include <QHostInfo>
 #include <QNetworkDatagram>
@@ -123,7 +123,8 @@ bool UdpPeer::open(const Options &options, NetworkProblem &problem)
         reach.askRouter = options.askRouter;
         reach.stun = options.stun;
         reach_ = std::make_unique<HostReach>(
-            reach, options.askRouter ? internet::PortMapper::homeRouters() : decltype(internet::PortMapper::homeRouters()){},
+            reach,
+            options.askRouter ? internet::PortMapper::homeRouters() : decltype(internet::PortMapper::homeRouters()){},
             [this](std::span<const std::uint8_t> bytes, const QHostAddress &to, quint16 port) {
                 socket_.writeDatagram(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()), to, port);
             });
