@@ -386,6 +386,9 @@ int main(int argc, char **argv)
         }
     }
     std::signal(SIGPIPE, SIG_IGN);
+    // Xlib ends the program through exit() when a server goes: the games
+    // and servers go with it.
+    std::atexit([] { stopFrom(0); });
     char work[] = "/tmp/network_fairness.XXXXXX";
     if (!mkdtemp(work)) {
         std::perror("network_fairness");
