@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# The Windows stage of the test command. Builds Qt and SDL for Windows once
-# (cached, scripts/build-qt-windows.sh, scripts/build-sdl-windows.sh), cross-builds everything with MinGW-w64 and
-# tries it under Wine, in a prefix made for this run and removed after it:
+# The Windows stage of the test command. Builds Qt, SDL and the port-mapping
+# libraries for Windows once (cached: scripts/build-qt-windows.sh,
+# scripts/build-sdl-windows.sh, scripts/build-portmap-windows.sh),
+# cross-builds everything with MinGW-w64 and tries it under Wine, in a prefix
+# made for this run and removed after it:
 #   - the installed folder against packaging/windows/installed-files.txt;
 #   - the System Info launcher's table against Wine's real registry;
 #   - the state digest, pinned, the same as on this machine;
+#   - port mapping: UPnP and NAT-PMP asked for a router, in a network
+#     namespace of the check's own where none can answer;
 #   - pads: SDL2.dll opened as the game opens it, and SDL's virtual pad
 #     pressing player 2's keys;
 #   - poyonpa-sim.exe on every golden script (same bytes as the golden trace)
@@ -27,11 +31,16 @@ export POYONPA_QT_WINDOWS
 echo "== SDL for Windows"
 POYONPA_SDL_WINDOWS=$(scripts/build-sdl-windows.sh)
 export POYONPA_SDL_WINDOWS
+echo "== port mapping for Windows"
+POYONPA_PORTMAP_WINDOWS=$(scripts/build-portmap-windows.sh)
+export POYONPA_PORTMAP_WINDOWS
 
 echo "== cross-builds"
-cmake --preset windows-cross >/dev/null
+# The libraries' folder changes with its build script: found anew each run.
+port_mapping_cache=(-U 'POYONPA_MINIUPNPC_*' -U 'POYONPA_NATPMP_*')
+cmake --preset windows-cross "${port_mapping_cache[@]}" >/dev/null
 cmake --build --preset windows-cross -j 2
-cmake --preset windows >/dev/null
+cmake --preset windows "${port_mapping_cache[@]}" >/dev/null
 cmake --build --preset windows -j 2
 cmake --build --preset release --target poyonpa poyonpa-sim random_scripts udp_relay >/dev/null
 (cd build/windows && cpack -G NSIS64 >cpack.log 2>&1) || { cat build/windows/cpack.log; exit 1; }
@@ -114,6 +123,36 @@ if [[ $status -eq 0 ]] && grep -q '^[0-9]* passed, 0 failed$' "$work/digest.txt"
 else
     fail "state digest under Wine: status $status"
 fi
+
+echo "== port mapping: a router that never answers"
+# In a network namespace of the check's own: a LAN whose router (a
+# documentation address) is not there. Wine's sockets are its server's, so the
+# server runs in the namespace too and nothing reaches the machine's own
+# network; the stage's own server stops meanwhile (a prefix has one).
+router=198.51.100.1
+offline() { # a command, under Wine in that namespace
+    unshare --net sh -c '
+        ip link set lo up &&
+            ip link add lan0 type veth peer name lan1 && ip link set lan1 up &&
+            ip link set lan0 multicast on up && ip addr add 198.51.100.2/24 dev lan0 &&
+            ip route add default via "$0" && wineserver -p && "$@"
+        status=$?
+        wineserver -k && wineserver -w
+        exit $status' "$router" "$@"
+}
+wineserver -k
+wineserver -w
+port_mapping_probe() {
+    local status=0
+    offline timeout 60 wine build/windows-cross/tests/port_mapping_probe.exe >"$work/probe.crlf" 2>"$work/probe.err" || status=$?
+    tr -d '\r' <"$work/probe.crlf" >"$work/probe.txt"
+    cat "$work/probe.txt"
+    [[ $status -eq 0 ]] || { echo "status $status"; cat "$work/probe.err"; return 1; }
+    # The router it asked is the namespace's, read from Wine's routing table.
+    grep -q "^natpmp: no answer from $router " "$work/probe.txt"
+}
+check "miniupnpc and libnatpmp linked: discovery and NAT-PMP return, nothing found" port_mapping_probe
+wineserver -p
 
 echo "== pads: SDL's virtual pad plays player 2"
 # Qt's DLLs from Qt's folder, SDL2.dll beside the program as in the game's.
