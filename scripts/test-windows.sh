@@ -140,6 +140,7 @@ offline() { # a command, under Wine in that namespace
         wineserver -k && wineserver -w
         exit $status' "$router" "$@"
 }
+mapping_start=$SECONDS
 wineserver -k
 wineserver -w
 port_mapping_probe() {
@@ -153,6 +154,7 @@ port_mapping_probe() {
 }
 check "miniupnpc and libnatpmp linked: discovery and NAT-PMP return, nothing found" port_mapping_probe
 wineserver -p
+echo "port mapping checked in $((SECONDS - mapping_start)) s"
 
 echo "== pads: SDL's virtual pad plays player 2"
 # Qt's DLLs from Qt's folder, SDL2.dll beside the program as in the game's.
