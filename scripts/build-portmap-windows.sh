@@ -64,11 +64,13 @@ natpmp_sources=(natpmp.c getgateway.c wingettimeofday.c)
 key=$(sha256sum "$script" | cut -c1-12)
 cache_root=${POYONPA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/poyonpa}
 prefix=$cache_root/portmap-miniupnpc$miniupnpc_version-natpmp$natpmp_version-mingw-gcc$gcc_version-$key
-if [[ -f $prefix/.complete ]]; then
-    say "cached: $prefix"
-    echo "$prefix"
-    exit 0
-fi
+cached() { [[ -f $prefix/.complete ]] && say "cached: $prefix" && echo "$prefix"; }
+cached && exit 0
+# One build at a time: a second run waits, then finds the first one's folder.
+mkdir -p "$cache_root"
+exec 9>"$cache_root/portmap-$key.lock"
+flock 9
+cached && exit 0
 
 say "[1/3] sources: miniupnpc $miniupnpc_version, libnatpmp $natpmp_version"
 work=$cache_root/portmap-build-$key
