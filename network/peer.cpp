@@ -260,7 +260,9 @@ void Peer::sayHello(std::int64_t nowMs)
     if (startedAt_ < 0)
         startedAt_ = nowMs;
     if (nowMs - startedAt_ > kNoAnswerAfterMs) {
-        finish(endFor(EndReason::NoAnswer));
+        PeerEnd end = endFor(EndReason::NoAnswer);
+        end.triedAddress = other_;
+        finish(end);
         return;
     }
     if (nowMs - lastHelloAt_ >= kHelloEveryMs) {

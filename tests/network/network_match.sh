@@ -14,7 +14,7 @@ trap cleanup EXIT
 # A side starved of the processor for seconds on a loaded machine hears
 # nothing and ends the game as a player's machine would: that run says
 # nothing of the code, and is played again, at most twice.
-starved() { grep -qs -e 'nothing heard for' -e 'no answer from the host' "$work/host.err" "$work/join.err"; }
+starved() { grep -qs -e 'nothing heard for' -e 'no answer from ' "$work/host.err" "$work/join.err"; }
 fail() {
     echo "network_match: $*" >&2
     for f in host.err join.err relay.err; do echo "--- $f" >&2; tail -n 5 "$work/$f" >&2; done

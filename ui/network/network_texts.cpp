@@ -22,7 +22,12 @@ QString endMessage(const net::PeerEnd &end)
                    "NetworkTexts", "the other player is gone: nothing heard for %1 s (the game ends at tick %2)")
             .arg(net::kGoneAfterMs / 1000)
             .arg(end.tick);
-    case EndReason::NoAnswer: return QCoreApplication::translate("NetworkTexts", "no answer from the host");
+    case EndReason::NoAnswer:
+        return QCoreApplication::translate("NetworkTexts",
+                                           "no answer from %1 in %2 s: probably the host's router lets no game in "
+                                           "(its port is not forwarded), or nobody hosts there")
+            .arg(QString::fromStdString(end.triedAddress))
+            .arg(net::kNoAnswerAfterMs / 1000);
     case EndReason::Full: return QCoreApplication::translate("NetworkTexts", "the host already has a player");
     case EndReason::Refused:
         switch (end.refusal) {
