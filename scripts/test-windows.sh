@@ -7,8 +7,8 @@
 #   - the installed folder against packaging/windows/installed-files.txt;
 #   - the System Info launcher's table against Wine's real registry;
 #   - the state digest, pinned, the same as on this machine;
-#   - port mapping: UPnP and NAT-PMP asked for a router, in a network
-#     namespace of the check's own where none can answer;
+#   - port mapping: poyonpa-sim.exe hosting, in a network namespace of the
+#     check's own whose router never answers, says so within 5 s;
 #   - pads: SDL2.dll opened as the game opens it, and SDL's virtual pad
 #     pressing player 2's keys;
 #   - poyonpa-sim.exe on every golden script (same bytes as the golden trace)
@@ -124,35 +124,48 @@ else
     fail "state digest under Wine: status $status"
 fi
 
-echo "== port mapping: a router that never answers"
+echo "== port mapping: the Windows runner hosts where no router answers"
 # In a network namespace of the check's own: a LAN whose router (a
 # documentation address) is not there. Wine's sockets are its server's, so the
 # server runs in the namespace too and nothing reaches the machine's own
 # network; the stage's own server stops meanwhile (a prefix has one).
-router=198.51.100.1
+router=198.51.100.1 lan_address=198.51.100.2 host_port=27960
 offline() { # a command, under Wine in that namespace
     unshare --net sh -c '
         ip link set lo up &&
             ip link add lan0 type veth peer name lan1 && ip link set lan1 up &&
-            ip link set lan0 multicast on up && ip addr add 198.51.100.2/24 dev lan0 &&
-            ip route add default via "$0" && wineserver -p && "$@"
+            ip link set lan0 multicast on up && ip addr add "$1/24" dev lan0 &&
+            ip route add default via "$0" && wineserver -p && shift && "$@"
         status=$?
         wineserver -k && wineserver -w
-        exit $status' "$router" "$@"
+        exit $status' "$router" "$lan_address" "$@"
 }
 mapping_start=$SECONDS
 wineserver -k
 wineserver -w
-port_mapping_probe() {
-    local status=0
-    offline timeout 60 wine build/windows-cross/tests/port_mapping_probe.exe >"$work/probe.crlf" 2>"$work/probe.err" || status=$?
-    tr -d '\r' <"$work/probe.crlf" >"$work/probe.txt"
-    cat "$work/probe.txt"
-    [[ $status -eq 0 ]] || { echo "status $status"; cat "$work/probe.err"; return 1; }
-    # The router it asked is the namespace's, read from Wine's routing table.
-    grep -q "^natpmp: no answer from $router " "$work/probe.txt"
+# Asked UPnP, then NAT-PMP, the runner says within 5 s of hosting that
+# nobody outside can join and what to forward by hand; it waits on, and
+# gives up when no player comes.
+host_verdict() {
+    local err=$work/host-verdict.err status=0 hosting="" judged=""
+    : >"$err"
+    WINEPATH="$POYONPA_QT_WINDOWS/bin" offline timeout 60 wine build/windows/poyonpa-sim.exe --quiet \
+        --host "$host_port" --wait 8 tests/network/host_match.sim >/dev/null 2>"$err" &
+    local pid=$!
+    while kill -0 "$pid" 2>/dev/null; do
+        [[ -n $hosting ]] || ! grep -q 'waiting for a player' "$err" || hosting=${EPOCHREALTIME/./}
+        [[ -n $judged ]] || ! grep -q 'nobody outside can join' "$err" || judged=${EPOCHREALTIME/./}
+        sleep 0.1
+    done
+    wait "$pid" || status=$?
+    cat "$err"
+    [[ -n $hosting && -n $judged ]] || { echo "no verdict (status $status)"; return 1; }
+    echo "verdict $(((judged - hosting) / 1000)) ms after hosting"
+    grep -q "^poyonpa-sim: nobody outside can join: no router answered; forward UDP port $host_port to $lan_address " "$err" &&
+        grep -q '^poyonpa-sim: no player joined in 8 s' "$err" && [[ $status -eq 1 ]] &&
+        ((judged - hosting <= 5000000))
 }
-check "miniupnpc and libnatpmp linked: discovery and NAT-PMP return, nothing found" port_mapping_probe
+check "Windows runner hosting: no router answered, within 5 s" host_verdict
 wineserver -p
 echo "port mapping checked in $((SECONDS - mapping_start)) s"
 
