@@ -13,6 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
 say() { printf 'qt-windows: %s\n' "$*" >&2; }
+# shellcheck source=debian-source.sh
+source scripts/debian-source.sh
 
 mingw=x86_64-w64-mingw32
 cxx=$mingw-g++-posix
@@ -58,32 +60,11 @@ if [[ -f $prefix/.complete ]]; then
     exit 0
 fi
 
-sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
-
 say "[1/5] source: qt6-base $host_qt_version"
 work=$cache_root/qt-build-$key
 rm -rf "$work"
 mkdir -p "$work"
-if ! (cd "$work" && apt-get source --only-source --download-only "qt6-base=$host_qt_version" >"$work/source.log" 2>&1); then
-    # No deb-src entry: add one of our own beside the system's, naming the
-    # same archives and keys, so apt checks the sources' signatures as usual.
-    list=/etc/apt/sources.list.d/poyonpa-qt-source.sources
-    say "adding $list"
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [[ $f == "$list" ]] && continue
-        grep -q '^Types:.*\bdeb\b' "$f" || continue
-        sed -n '/^Types:.*\bdeb\b/,/^$/p' "$f" | sed 's/^Types:.*/Types: deb-src/' | grep -v '^#'
-        echo
-    done | "${sudo[@]}" tee "$list" >/dev/null
-    [[ -s $list ]] || { say "no Debian archive found in /etc/apt/sources.list.d to take sources from"; exit 1; }
-    "${sudo[@]}" apt-get update -qq
-    (cd "$work" && apt-get source --only-source --download-only "qt6-base=$host_qt_version" >"$work/source.log" 2>&1) ||
-        { cat "$work/source.log" >&2; exit 1; }
-fi
-# apt checked the files against the archive's signed index; dpkg-source
-# checks them against the .dsc and unpacks with Debian's own patches applied.
-(cd "$work" && dpkg-source -x ./*.dsc src >"$work/unpack.log" 2>&1) || { cat "$work/unpack.log" >&2; exit 1; }
+debian_source "qt6-base=$host_qt_version" "$work" qt-windows || exit 1
 src=$work/src
 
 say "[2/5] patches: ${#patches[@]}"

@@ -18,6 +18,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
 say() { printf 'sdl-windows: %s\n' "$*" >&2; }
+# shellcheck source=debian-source.sh
+source scripts/debian-source.sh
 
 mingw=x86_64-w64-mingw32
 cc=$mingw-gcc-posix
@@ -53,12 +55,7 @@ say "[1/4] source: libsdl2 $host_sdl_version"
 work=$cache_root/sdl-build-$key
 rm -rf "$work"
 mkdir -p "$work"
-# scripts/build-qt-windows.sh adds the deb-src entry where there is none.
-(cd "$work" && apt-get source --only-source --download-only "libsdl2=$host_sdl_version" >"$work/source.log" 2>&1) ||
-    { cat "$work/source.log" >&2; say "no source package: run scripts/build-qt-windows.sh once, it adds deb-src"; exit 1; }
-# apt checked the files against the archive's signed index; dpkg-source
-# checks them against the .dsc and unpacks with Debian's own patches applied.
-(cd "$work" && dpkg-source -x ./*.dsc src >"$work/unpack.log" 2>&1) || { cat "$work/unpack.log" >&2; exit 1; }
+debian_source "libsdl2=$host_sdl_version" "$work" sdl-windows || exit 1
 src=$work/src
 
 say "[2/4] configure"

@@ -9,8 +9,9 @@ set -euo pipefail
 set_name=${1:-test}
 
 # Building and playing: the compiler, Qt's Widgets, Qt's translation tools
-# (lrelease, and the CMake package that runs it) and the Japanese font that
-# every text of the game is written in.
+# (lrelease, and the CMake package that runs it), the Japanese font that
+# every text of the game is written in, SDL for pads, and the home router's
+# port mapping (UPnP and NAT-PMP).
 play_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -26,20 +27,22 @@ package_packages=(
 # Testing: benchmarks, the sanitizer build, the pictures' generator, a held
 # key on an X server of the test's own, the package's checks, and the Windows
 # stage: Qt for Windows built from Debian's source (dpkg-dev unpacks it, perl
-# runs Qt's header tool), the cross-build, its installer, and Wine with the
-# font it draws small title bars with, on a virtual screen with a window
-# manager, keys sent in and screenshots read back. The small internet of
-# network namespaces: routing, NAT and its connection table, miniupnpd and
-# its clients, a STUN server.
+# runs Qt's header tool), the cross-build (C too, for the port-mapping
+# libraries), its installer, and Wine with the font it draws small title bars
+# with, on a virtual screen with a window manager, keys sent in and
+# screenshots read back, and in a network namespace with a router that never
+# answers (iproute2 lays it out). The small internet of network namespaces:
+# routing, NAT and its connection table, miniupnpd and its clients, a STUN
+# server.
 test_packages=(
     libbenchmark-dev libxtst-dev ccache
     clang-14 libclang-rt-14-dev
     python3-minimal
     xvfb xdotool
     lintian desktop-file-utils appstream
-    g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis perl patch
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis perl patch iproute2
     openbox x11-utils x11-xserver-utils imagemagick locales
-    iproute2 nftables conntrack miniupnpd-nftables miniupnpc natpmpc coturn
+    nftables conntrack miniupnpd-nftables miniupnpc natpmpc coturn
 )
 
 case $set_name in

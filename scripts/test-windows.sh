@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# The Windows stage of the test command. Builds Qt and SDL for Windows once
-# (cached, scripts/build-qt-windows.sh, scripts/build-sdl-windows.sh), cross-builds everything with MinGW-w64 and
-# tries it under Wine, in a prefix made for this run and removed after it:
+# The Windows stage of the test command. Builds Qt, SDL and the port-mapping
+# libraries for Windows once (cached: scripts/build-qt-windows.sh,
+# scripts/build-sdl-windows.sh, scripts/build-portmap-windows.sh),
+# cross-builds everything with MinGW-w64 and tries it under Wine, in a prefix
+# made for this run and removed after it:
 #   - the installed folder against packaging/windows/installed-files.txt;
 #   - the System Info launcher's table against Wine's real registry;
 #   - the state digest, pinned, the same as on this machine;
+#   - port mapping: poyonpa-sim.exe hosting, in a network namespace of the
+#     check's own whose router never answers, says so within 5 s;
 #   - pads: SDL2.dll opened as the game opens it, and SDL's virtual pad
 #     pressing player 2's keys;
 #   - poyonpa-sim.exe on every golden script (same bytes as the golden trace)
@@ -27,11 +31,16 @@ export POYONPA_QT_WINDOWS
 echo "== SDL for Windows"
 POYONPA_SDL_WINDOWS=$(scripts/build-sdl-windows.sh)
 export POYONPA_SDL_WINDOWS
+echo "== port mapping for Windows"
+POYONPA_PORTMAP_WINDOWS=$(scripts/build-portmap-windows.sh)
+export POYONPA_PORTMAP_WINDOWS
 
 echo "== cross-builds"
-cmake --preset windows-cross >/dev/null
+# The libraries' folder changes with its build script: found anew each run.
+port_mapping_cache=(-U 'POYONPA_MINIUPNPC_*' -U 'POYONPA_NATPMP_*')
+cmake --preset windows-cross "${port_mapping_cache[@]}" >/dev/null
 cmake --build --preset windows-cross -j 2
-cmake --preset windows >/dev/null
+cmake --preset windows "${port_mapping_cache[@]}" >/dev/null
 cmake --build --preset windows -j 2
 cmake --build --preset release --target poyonpa poyonpa-sim random_scripts udp_relay >/dev/null
 (cd build/windows && cpack -G NSIS64 >cpack.log 2>&1) || { cat build/windows/cpack.log; exit 1; }
@@ -114,6 +123,55 @@ if [[ $status -eq 0 ]] && grep -q '^[0-9]* passed, 0 failed$' "$work/digest.txt"
 else
     fail "state digest under Wine: status $status"
 fi
+
+echo "== port mapping: the Windows runner hosts where no router answers"
+# In a network namespace of the check's own: a LAN whose router (a
+# documentation address) is not there. Wine's sockets are its server's, so the
+# server runs in the namespace too and nothing reaches the machine's own
+# network; the stage's own server stops meanwhile (a prefix has one).
+router=198.51.100.1 lan_address=198.51.100.2 host_port=27960
+offline() { # a command, under Wine in that namespace
+    unshare --net sh -c '
+        ip link set lo up &&
+            ip link add lan0 type veth peer name lan1 && ip link set lan1 up &&
+            ip link set lan0 multicast on up && ip addr add "$1/24" dev lan0 &&
+            ip route add default via "$0" && wineserver -p && shift && "$@"
+        status=$?
+        wineserver -k && wineserver -w
+        exit $status' "$router" "$lan_address" "$@"
+}
+mapping_start=$SECONDS
+wineserver -k
+wineserver -w
+# Asked UPnP, then NAT-PMP, the runner says within 5 s of hosting that
+# nobody outside can join and what to forward by hand, before it gives up
+# waiting for a player 6 s after hosting: both by its own clock, so a loaded
+# machine does not move one past the other. The time as seen from here is a
+# figure only.
+host_verdict() {
+    local err=$work/host-verdict.err status=0 hosting="" judged=""
+    : >"$err"
+    WINEPATH="$POYONPA_QT_WINDOWS/bin" offline timeout 60 wine build/windows/poyonpa-sim.exe --quiet \
+        --host "$host_port" --wait 6 tests/network/host_match.sim >/dev/null 2>"$err" &
+    local pid=$!
+    while kill -0 "$pid" 2>/dev/null; do
+        [[ -n $hosting ]] || ! grep -q 'waiting for a player' "$err" || hosting=${EPOCHREALTIME/./}
+        [[ -n $judged ]] || ! grep -q 'nobody outside can join' "$err" || judged=${EPOCHREALTIME/./}
+        sleep 0.1
+    done
+    wait "$pid" || status=$?
+    cat "$err"
+    [[ -n $hosting && -n $judged ]] && echo "verdict seen $(((judged - hosting) / 1000)) ms after hosting"
+    [[ $status -eq 1 ]] || { echo "status $status"; return 1; }
+    diff <(sed 's/ in your router by hand.*//' "$err") - <<EXPECTED
+poyonpa-sim: waiting for a player on UDP port $host_port
+poyonpa-sim: nobody outside can join: no router answered; forward UDP port $host_port to $lan_address
+poyonpa-sim: no player joined in 6 s
+EXPECTED
+}
+check "Windows runner hosting: no router answered, within 5 s" host_verdict
+wineserver -p
+echo "port mapping checked in $((SECONDS - mapping_start)) s"
 
 echo "== pads: SDL's virtual pad plays player 2"
 # Qt's DLLs from Qt's folder, SDL2.dll beside the program as in the game's.

@@ -2,13 +2,14 @@
 
 #include "game_info.h"
 #include "internet/stun_message.h"
-#include "udp/host_reach.h"
 #include "network/rules_fingerprint.h"
-#include "session/game_clock.h"
+#include "udp/host_reach.h"
 
 #include <QHostInfo>
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 namespace poyonpa {
 
@@ -85,7 +86,7 @@ UdpPeer::UdpPeer(Session &session, QObject *parent) : QObject(parent), session_(
 {
     connect(&socket_, &QUdpSocket::readyRead, this, &UdpPeer::readDatagrams);
     timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(kTickMilliseconds);
+    timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &UdpPeer::runDueFrames);
 }
 
@@ -122,7 +123,8 @@ bool UdpPeer::open(const Options &options, NetworkProblem &problem)
         reach.askRouter = options.askRouter;
         reach.stun = options.stun;
         reach_ = std::make_unique<HostReach>(
-            reach, options.askRouter ? internet::PortMapper::homeRouters() : decltype(internet::PortMapper::homeRouters()){},
+            reach,
+            options.askRouter ? internet::PortMapper::homeRouters() : decltype(internet::PortMapper::homeRouters()){},
             [this](std::span<const std::uint8_t> bytes, const QHostAddress &to, quint16 port) {
                 socket_.writeDatagram(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()), to, port);
             });
@@ -183,9 +185,15 @@ void UdpPeer::send(const net::Datagram &d, const std::string &to)
 void UdpPeer::start(std::function<void()> beforeFrame)
 {
     beforeFrame_ = std::move(beforeFrame);
-    framesRun_ = 0;
+    grid_.start(now());
     game_->begin();
-    timer_.start();
+    waitForNextFrame();
+}
+
+void UdpPeer::waitForNextFrame()
+{
+    const std::int64_t wait = grid_.nextDueMs(game_->peer().frameShiftMs()) - now();
+    timer_.start(int(std::clamp<std::int64_t>(wait, 0, kTickMilliseconds)));
 }
 
 void UdpPeer::quit()
@@ -230,11 +238,7 @@ void UdpPeer::readDatagrams()
 
 void UdpPeer::runDueFrames()
 {
-    const std::int64_t due = now() / kTickMilliseconds;
-    if (due - framesRun_ > kMostTicksAtOnce)
-        framesRun_ = due - kMostTicksAtOnce;
-    while (framesRun_ < due) {
-        ++framesRun_;
+    while (grid_.takeDue(now(), game_->peer().frameShiftMs())) {
         readDatagrams();
         if (beforeFrame_)
             beforeFrame_();
@@ -246,6 +250,8 @@ void UdpPeer::runDueFrames()
         timer_.stop();
         reach_.reset();
         emit ended();
+    } else if (!endedSignalled_) {
+        waitForNextFrame();
     }
 }
 

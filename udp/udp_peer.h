@@ -5,6 +5,7 @@
 #pragma once
 
 #include "internet/reachability.h"
+#include "network/frame_grid.h"
 #include "network/network_game.h"
 
 #include <QElapsedTimer>
@@ -116,6 +117,8 @@ private:
     };
     void readDatagrams();
     void runDueFrames();
+    // The timer, set for the next frame on the grid as the peer moves it.
+    void waitForNextFrame();
     // A slot by name: a lookup aborted while it runs would otherwise keep
     // the slot object it was given, which nothing frees.
     Q_SLOT void lookedUp(const QHostInfo &info);
@@ -130,7 +133,7 @@ private:
     std::unique_ptr<net::NetworkGame> game_;
     std::unique_ptr<HostReach> reach_;
     std::function<void()> beforeFrame_;
-    std::int64_t framesRun_ = 0;
+    net::FrameGrid grid_;
     // Where each name the protocol speaks of is, as the datagrams came; the
     // protocol answers only those who wrote.
     std::unordered_map<std::string, Endpoint> endpoints_;

@@ -27,7 +27,7 @@ play() {
     pids=()
     "$relay" "$relay_port" "$host_port" 0.10 20 10 7 5000 8000 2>"$work/relay.err" &
     pids+=($!)
-    "$host_sim" --host "$host_port" --wait 60 --record "$work/host.rec" "$scripts/host_match.sim" \
+    "$host_sim" --host "$host_port" --no-port-mapping --wait 60 --record "$work/host.rec" "$scripts/host_match.sim" \
         >"$work/host.trace" 2>"$work/host.err" &
     local host_pid=$!
     pids+=($host_pid)

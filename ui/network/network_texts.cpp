@@ -83,4 +83,51 @@ QString networkProblemMessage(const NetworkProblem &problem)
     return {};
 }
 
+QString joinAddressOf(const internet::Verdict &verdict)
+{
+    if (verdict.kind != internet::Verdict::Kind::Reachable)
+        return {};
+    return QStringLiteral("%1:%2").arg(QString::fromStdString(verdict.address.text())).arg(verdict.port);
+}
+
+QString verdictMessage(const internet::Verdict &verdict)
+{
+    using Kind = internet::Verdict::Kind;
+    using internet::MappingProtocol;
+    switch (verdict.kind) {
+    case Kind::Reachable:
+        switch (verdict.openedBy) {
+        case MappingProtocol::Upnp:
+            return QCoreApplication::translate("NetworkTexts", "Players join at %1: the router opened the port over UPnP.").arg(joinAddressOf(verdict));
+        case MappingProtocol::NatPmp:
+            return QCoreApplication::translate("NetworkTexts", "Players join at %1: the router opened the port over NAT-PMP.").arg(joinAddressOf(verdict));
+        case MappingProtocol::None:
+            return QCoreApplication::translate("NetworkTexts", "Players join at %1, this machine's own address; a firewall may still stop them.")
+                .arg(joinAddressOf(verdict));
+        }
+        return {};
+    case Kind::NoRouter: {
+        const QString local = verdict.localAddress ? QString::fromStdString(verdict.localAddress->text())
+                                                   : QCoreApplication::translate("NetworkTexts", "this machine");
+        QString text = QCoreApplication::translate("NetworkTexts", "Nobody outside can join: no router answered. Forward UDP port %1 to %2 in your router by "
+                          "hand, or let your friend host.")
+                           .arg(verdict.localPort)
+                           .arg(local);
+        if (verdict.publicAddress)
+            text += QLatin1Char(' ') + QCoreApplication::translate("NetworkTexts", "Players then join at %1:%2.")
+                                           .arg(QString::fromStdString(verdict.publicAddress->text()))
+                                           .arg(verdict.localPort);
+        return text;
+    }
+    case Kind::BehindAnotherNat:
+        return QCoreApplication::translate("NetworkTexts", "Nobody outside can join: your router is behind another NAT. Forward UDP port %1 on both routers, "
+                  "or let your friend host.")
+            .arg(verdict.localPort);
+    case Kind::CarrierGradeNat:
+        return QCoreApplication::translate("NetworkTexts", "Nobody outside can join: your provider shares one address among many homes (carrier-grade NAT). "
+                  "Let your friend host, or ask the provider for an address of your own.");
+    }
+    return {};
+}
+
 } // namespace poyonpa
