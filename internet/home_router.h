@@ -16,7 +16,8 @@ public:
     virtual MappingProtocol protocol() const = 0;
     // Forwards the internet's UDP traffic for `port` to this machine's
     // `port`, for `leaseSeconds`; asked again, the lease is renewed. Nothing
-    // when no router of this kind answered or it refused.
+    // when no router of this kind answered; `forwarded` false when one
+    // answered and refused.
     virtual std::optional<RouterAnswer> forward(std::uint16_t port, int leaseSeconds) = 0;
     // This machine's address as the router saw it, once forward() has
     // reached one.

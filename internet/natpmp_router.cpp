@@ -36,14 +36,19 @@ public:
             open_ = true;
         }
         natpmpresp_t response{};
-        if (sendnewportmappingrequest(&natpmp_, NATPMP_PROTOCOL_UDP, port, port, std::uint32_t(leaseSeconds)) < 0 ||
-            !answer(response) || response.type != NATPMP_RESPTYPE_UDPPORTMAPPING)
+        if (sendnewportmappingrequest(&natpmp_, NATPMP_PROTOCOL_UDP, port, port, std::uint32_t(leaseSeconds)) < 0)
             return std::nullopt;
-        port_ = port;
+        const Heard mapping = answer(response);
+        if (mapping == Heard::Nothing)
+            return std::nullopt;
         RouterAnswer a;
         a.protocol = MappingProtocol::NatPmp;
-        a.externalPort = response.pnu.newportmapping.mappedpublicport;
-        if (sendpublicaddressrequest(&natpmp_) >= 0 && answer(response) &&
+        a.forwarded = mapping == Heard::Answer && response.type == NATPMP_RESPTYPE_UDPPORTMAPPING;
+        if (a.forwarded) {
+            port_ = port;
+            a.externalPort = response.pnu.newportmapping.mappedpublicport;
+        }
+        if (sendpublicaddressrequest(&natpmp_) >= 0 && answer(response) == Heard::Answer &&
             response.type == NATPMP_RESPTYPE_PUBLICADDRESS)
             a.externalAddress = Ipv4{ntohl(response.pnu.publicaddress.addr.s_addr)};
         return a;
@@ -56,23 +61,24 @@ public:
         // A lifetime of 0 takes the forward back.
         natpmpresp_t response{};
         if (sendnewportmappingrequest(&natpmp_, NATPMP_PROTOCOL_UDP, port_, 0, 0) >= 0)
-            answer(response);
+            (void)answer(response);
         port_ = 0;
     }
 
 private:
+    enum class Heard { Nothing, Answer, Refusal };
     // The library retries on its own schedule for a minute; the game waits
     // only `waitMs_` for the router.
-    bool answer(natpmpresp_t &response)
+    Heard answer(natpmpresp_t &response)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs_);
         for (;;) {
             const auto left = deadline - std::chrono::steady_clock::now();
             if (left <= std::chrono::milliseconds(0))
-                return false;
+                return Heard::Nothing;
             timeval timeout{};
             if (getnatpmprequesttimeout(&natpmp_, &timeout) < 0)
-                return false;
+                return Heard::Nothing;
             const long leftUs = long(std::chrono::duration_cast<std::chrono::microseconds>(left).count());
             if (long(timeout.tv_sec) * 1000000 + long(timeout.tv_usec) > leftUs) {
                 timeout.tv_sec = leftUs / 1000000;
@@ -84,9 +90,12 @@ private:
             select(natpmp_.s + 1, &read, nullptr, nullptr, &timeout);
             const int result = readnatpmpresponseorretry(&natpmp_, &response);
             if (result == 0)
-                return true;
+                return Heard::Answer;
+            // The router's own result codes: it is there, and says no.
+            if (result <= NATPMP_ERR_UNDEFINEDERROR && result >= NATPMP_ERR_OUTOFRESOURCES)
+                return Heard::Refusal;
             if (result != NATPMP_TRYAGAIN)
-                return false;
+                return Heard::Nothing;
         }
     }
 

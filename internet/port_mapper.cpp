@@ -44,13 +44,16 @@ void PortMapper::run()
     for (const auto &router : routers_) {
         if (stopping())
             break;
-        answer = router->forward(port_, leaseSeconds_);
+        const std::optional<RouterAnswer> said = router->forward(port_, leaseSeconds_);
         if (!local)
             local = router->localAddress();
-        if (answer) {
+        if (said && said->forwarded) {
+            answer = said;
             holder = router.get();
             break;
         }
+        if (said && !answer)
+            answer = said;
     }
     if (answered_)
         answered_(answer, local);
@@ -60,7 +63,8 @@ void PortMapper::run()
     std::unique_lock lock(mutex_);
     while (!wake_.wait_for(lock, renewEvery, [this] { return stopping_; })) {
         lock.unlock();
-        const bool ok = holder->forward(port_, leaseSeconds_).has_value();
+        const std::optional<RouterAnswer> renewed = holder->forward(port_, leaseSeconds_);
+        const bool ok = renewed && renewed->forwarded;
         if (renewed_)
             renewed_(ok);
         lock.lock();

@@ -18,14 +18,15 @@ namespace poyonpa::internet {
 inline constexpr int kLeaseSeconds = 1200;
 // How long each protocol waits for a router: both fit, one after the
 // other, in the few seconds a host waits for its verdict.
-inline constexpr int kUpnpDiscoverMs = 1500;
+inline constexpr int kUpnpDiscoverMs = 1200;
 inline constexpr int kNatPmpWaitMs = 1750;
 
 class PortMapper {
 public:
-    // Called once, on the mapper's thread, when every protocol has been
-    // asked: the router's answer, or nothing. `local` is this machine's
-    // address as a router saw it.
+    // Called once, on the mapper's thread, when a router forwarded the port
+    // or every protocol has been asked: the forward, else the first
+    // refusal, else nothing. `local` is this machine's address as a router
+    // saw it.
     using Answered = std::function<void(const std::optional<RouterAnswer> &answer, std::optional<Ipv4> local)>;
     // Called on the mapper's thread after each renewal.
     using Renewed = std::function<void(bool ok)>;

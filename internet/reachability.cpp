@@ -26,13 +26,15 @@ Verdict judge(const ReachFacts &facts)
     v.openedBy = router.protocol;
     const std::optional<Ipv4> external = router.externalAddress ? router.externalAddress : facts.stunAddress;
     if (!external)
-        return verdict(Verdict::Kind::NoRouter);
+        return verdict(router.forwarded ? Verdict::Kind::NoRouter : Verdict::Kind::RouterRefused);
     if (isCarrierGrade(*external))
         return verdict(Verdict::Kind::CarrierGradeNat);
     // A router whose own address is private, or one the internet sees
     // elsewhere, forwards only to the next NAT.
     if (!isPublic(*external) || (facts.stunAddress && *facts.stunAddress != *external))
         return verdict(Verdict::Kind::BehindAnotherNat);
+    if (!router.forwarded)
+        return verdict(Verdict::Kind::RouterRefused);
     v.address = *external;
     v.port = router.externalPort;
     return verdict(Verdict::Kind::Reachable);

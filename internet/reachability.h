@@ -11,10 +11,11 @@ namespace poyonpa::internet {
 
 enum class MappingProtocol { None, Upnp, NatPmp };
 
-// A router forwarded the port: where the internet sees it. The address is
-// empty when the router would not tell it.
+// A router's answer: whether it forwarded the port, and where the internet
+// sees it. The address is empty when the router would not tell it.
 struct RouterAnswer {
     MappingProtocol protocol = MappingProtocol::None;
+    bool forwarded = true;
     std::optional<Ipv4> externalAddress;
     std::uint16_t externalPort = 0;
 };
@@ -30,6 +31,7 @@ struct Verdict {
     enum class Kind {
         Reachable,        // a friend joins at `address`:`port`
         NoRouter,         // nobody forwarded `localPort`: by hand to `localAddress`
+        RouterRefused,    // a router answered but forwarded nothing, nor said why
         BehindAnotherNat, // the router's own address is private
         CarrierGradeNat,  // shared by the provider among many homes
     };

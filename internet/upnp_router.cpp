@@ -34,6 +34,12 @@ public:
     {
         if (!found_ && !discover())
             return std::nullopt;
+        RouterAnswer answer;
+        answer.protocol = MappingProtocol::Upnp;
+        answer.externalPort = port;
+        char external[40] = {};
+        if (UPNP_GetExternalIPAddress(urls_.controlURL, data_.first.servicetype, external) == UPNPCOMMAND_SUCCESS)
+            answer.externalAddress = parseIpv4(external);
         const std::string portText = std::to_string(port);
         int result = UPNP_AddPortMapping(urls_.controlURL, data_.first.servicetype, portText.c_str(), portText.c_str(),
                                          lanAddress_, kDescription, "UDP", nullptr,
@@ -41,15 +47,9 @@ public:
         if (result == kOnlyPermanentLeases)
             result = UPNP_AddPortMapping(urls_.controlURL, data_.first.servicetype, portText.c_str(),
                                          portText.c_str(), lanAddress_, kDescription, "UDP", nullptr, "0");
-        if (result != UPNPCOMMAND_SUCCESS)
-            return std::nullopt;
-        port_ = port;
-        RouterAnswer answer;
-        answer.protocol = MappingProtocol::Upnp;
-        answer.externalPort = port;
-        char external[40] = {};
-        if (UPNP_GetExternalIPAddress(urls_.controlURL, data_.first.servicetype, external) == UPNPCOMMAND_SUCCESS)
-            answer.externalAddress = parseIpv4(external);
+        answer.forwarded = result == UPNPCOMMAND_SUCCESS;
+        if (answer.forwarded)
+            port_ = port;
         return answer;
     }
 
@@ -73,7 +73,11 @@ private:
     bool discover()
     {
         int error = 0;
-        UPNPDev *devices = upnpDiscover(discoverMs_, nullptr, nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error);
+        // Only gateways are asked for, once: asking every kind of device in
+        // turn would wait the whole time for each kind where none answers.
+        // Newer gateways answer for the first version too.
+        UPNPDev *devices = upnpDiscoverDevice("urn:schemas-upnp-org:device:InternetGatewayDevice:1", discoverMs_,
+                                              nullptr, nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error);
         if (!devices)
             return false;
         const int kind = UPNP_GetValidIGD(devices, &urls_, &data_, lanAddress_, sizeof lanAddress_);

@@ -230,6 +230,11 @@ std::string verdictText(const internet::Verdict &verdict)
                (verdict.publicAddress ? " (players then join at " + verdict.publicAddress->text() + ':' + port + ")"
                                       : std::string()) +
                ", or let your friend host";
+    case Kind::RouterRefused:
+        return "nobody outside can join: the router answered but forwards nothing (its own address may be shared "
+               "with other homes); forward UDP port " +
+               port + " to " + (verdict.localAddress ? verdict.localAddress->text() : std::string("this machine")) +
+               " in your router by hand, or let your friend host";
     case Kind::BehindAnotherNat:
         return "nobody outside can join: your router is behind another NAT; forward UDP port " + port +
                " on both routers, or let your friend host";

@@ -67,10 +67,11 @@ private:
     std::optional<Ipv4> local_;
 };
 
-RouterAnswer answerOf(MappingProtocol protocol, const char *external, std::uint16_t port)
+RouterAnswer answerOf(MappingProtocol protocol, const char *external, std::uint16_t port, bool forwarded = true)
 {
     RouterAnswer a;
     a.protocol = protocol;
+    a.forwarded = forwarded;
     if (external)
         a.externalAddress = ip(external);
     a.externalPort = port;
@@ -173,7 +174,7 @@ void TestInternet::addresses()
 void TestInternet::verdicts_data()
 {
     QTest::addColumn<QString>("local");
-    QTest::addColumn<int>("router"); // 0 none, 1 UPnP, 2 NAT-PMP
+    QTest::addColumn<int>("router"); // 0 none, 1 UPnP, 2 NAT-PMP, 3 UPnP refusing
     QTest::addColumn<QString>("external");
     QTest::addColumn<int>("externalPort");
     QTest::addColumn<QString>("stun");
@@ -197,6 +198,14 @@ void TestInternet::verdicts_data()
         << "192.168.1.2" << 1 << "11.0.0.2" << 47099 << "11.0.0.9" << int(K::BehindAnotherNat) << "";
     QTest::newRow("router's address carrier-grade")
         << "192.168.1.2" << 1 << "100.64.0.2" << 47099 << "11.0.0.4" << int(K::CarrierGradeNat) << "";
+    QTest::newRow("router refuses, says nothing")
+        << "192.168.1.2" << 3 << "" << 0 << "" << int(K::RouterRefused) << "";
+    QTest::newRow("router refuses, public address")
+        << "192.168.1.2" << 3 << "11.0.0.2" << 0 << "" << int(K::RouterRefused) << "";
+    QTest::newRow("router refuses, its address shared")
+        << "192.168.1.2" << 3 << "100.64.7.2" << 0 << "" << int(K::CarrierGradeNat) << "";
+    QTest::newRow("router refuses, its address private")
+        << "192.168.1.2" << 3 << "10.1.1.1" << 0 << "" << int(K::BehindAnotherNat) << "";
     QTest::newRow("own address carrier-grade") << "100.72.1.2" << 0 << "" << 0 << "" << int(K::CarrierGradeNat) << "";
     QTest::newRow("own address public") << "11.0.0.7" << 0 << "" << 0 << "" << int(K::Reachable) << "11.0.0.7:47099";
     QTest::newRow("address unknown") << "" << 0 << "" << 0 << "" << int(K::NoRouter) << "";
@@ -216,8 +225,8 @@ void TestInternet::verdicts()
     facts.port = 47099;
     facts.localAddress = parseIpv4(local.toStdString());
     if (router)
-        facts.router = answerOf(router == 1 ? MappingProtocol::Upnp : MappingProtocol::NatPmp,
-                                external.isEmpty() ? nullptr : qPrintable(external), quint16(externalPort));
+        facts.router = answerOf(router == 2 ? MappingProtocol::NatPmp : MappingProtocol::Upnp,
+                                external.isEmpty() ? nullptr : qPrintable(external), quint16(externalPort), router != 3);
     facts.stunAddress = parseIpv4(stun.toStdString());
     const Verdict v = judge(facts);
     QCOMPARE(int(v.kind), kind);
@@ -296,44 +305,57 @@ void TestInternet::stunRequest()
 
 void TestInternet::mapperAsksInTurnAndTakesBack_data()
 {
-    QTest::addColumn<bool>("upnpAnswers");
-    QTest::addColumn<bool>("natpmpAnswers");
+    QTest::addColumn<QString>("upnp"); // forwards, refuses or silent
+    QTest::addColumn<QString>("natpmp");
     QTest::addColumn<QStringList>("calls");
-    QTest::addColumn<int>("answeredBy"); // MappingProtocol
+    QTest::addColumn<QString>("answer"); // the protocol and whether it forwarded, or none
 
-    QTest::newRow("UPnP") << true << true << QStringList{"upnp forward 47099 1200", "upnp remove"}
-                          << int(MappingProtocol::Upnp);
+    QTest::newRow("UPnP") << "forwards" << "forwards" << QStringList{"upnp forward 47099 1200", "upnp remove"}
+                          << "upnp forwarded";
     QTest::newRow("NAT-PMP after UPnP")
-        << false << true << QStringList{"upnp forward 47099 1200", "natpmp forward 47099 1200", "natpmp remove"}
-        << int(MappingProtocol::NatPmp);
-    QTest::newRow("neither") << false << false << QStringList{"upnp forward 47099 1200", "natpmp forward 47099 1200"}
-                             << int(MappingProtocol::None);
+        << "silent" << "forwards"
+        << QStringList{"upnp forward 47099 1200", "natpmp forward 47099 1200", "natpmp remove"} << "natpmp forwarded";
+    QTest::newRow("NAT-PMP after UPnP refused")
+        << "refuses" << "forwards"
+        << QStringList{"upnp forward 47099 1200", "natpmp forward 47099 1200", "natpmp remove"} << "natpmp forwarded";
+    QTest::newRow("UPnP's refusal told") << "refuses" << "silent"
+                                         << QStringList{"upnp forward 47099 1200", "natpmp forward 47099 1200"}
+                                         << "upnp refused";
+    QTest::newRow("neither") << "silent" << "silent"
+                             << QStringList{"upnp forward 47099 1200", "natpmp forward 47099 1200"} << "none";
 }
 
 void TestInternet::mapperAsksInTurnAndTakesBack()
 {
-    QFETCH(bool, upnpAnswers);
-    QFETCH(bool, natpmpAnswers);
+    QFETCH(QString, upnp);
+    QFETCH(QString, natpmp);
     QFETCH(QStringList, calls);
-    QFETCH(int, answeredBy);
+    QFETCH(QString, answer);
 
+    const auto answering = [](const QString &how, MappingProtocol protocol) -> std::optional<RouterAnswer> {
+        if (how == "silent")
+            return std::nullopt;
+        return answerOf(protocol, "11.0.0.2", 47099, how == "forwards");
+    };
     RouterLog log;
     std::vector<std::unique_ptr<HomeRouter>> routers;
-    routers.push_back(std::make_unique<FakeRouter>(
-        MappingProtocol::Upnp,
-        upnpAnswers ? std::optional(answerOf(MappingProtocol::Upnp, "11.0.0.2", 47099)) : std::nullopt, log));
-    routers.push_back(std::make_unique<FakeRouter>(
-        MappingProtocol::NatPmp,
-        natpmpAnswers ? std::optional(answerOf(MappingProtocol::NatPmp, "11.0.0.2", 47099)) : std::nullopt, log));
-    std::atomic<int> answered{-1};
+    routers.push_back(
+        std::make_unique<FakeRouter>(MappingProtocol::Upnp, answering(upnp, MappingProtocol::Upnp), log));
+    routers.push_back(
+        std::make_unique<FakeRouter>(MappingProtocol::NatPmp, answering(natpmp, MappingProtocol::NatPmp), log));
+    std::mutex mutex;
+    std::optional<QString> answered;
     {
         PortMapper mapper(std::move(routers), 47099, kLeaseSeconds,
-                          [&](const std::optional<RouterAnswer> &answer, std::optional<Ipv4>) {
-                              answered = answer ? int(answer->protocol) : int(MappingProtocol::None);
+                          [&](const std::optional<RouterAnswer> &a, std::optional<Ipv4>) {
+                              std::lock_guard lock(mutex);
+                              answered = !a ? QStringLiteral("none")
+                                            : QString(a->protocol == MappingProtocol::Upnp ? "upnp" : "natpmp") +
+                                                  (a->forwarded ? " forwarded" : " refused");
                           });
-        QTRY_VERIFY_WITH_TIMEOUT(answered >= 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((std::lock_guard(mutex), answered.has_value()), 10000);
     }
-    QCOMPARE(answered.load(), answeredBy);
+    QCOMPARE(*answered, answer);
     QStringList seen;
     for (const std::string &c : log.taken())
         seen << QString::fromStdString(c);

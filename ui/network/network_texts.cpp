@@ -119,6 +119,14 @@ QString verdictMessage(const internet::Verdict &verdict)
                                            .arg(verdict.localPort);
         return text;
     }
+    case Kind::RouterRefused:
+        return QCoreApplication::translate("NetworkTexts",
+                                           "Nobody outside can join: the router answered but forwards nothing (its own "
+                                           "address may be shared with other homes). Forward UDP port %1 to %2 in your "
+                                           "router by hand, or let your friend host.")
+            .arg(verdict.localPort)
+            .arg(verdict.localAddress ? QString::fromStdString(verdict.localAddress->text())
+                                      : QCoreApplication::translate("NetworkTexts", "this machine"));
     case Kind::BehindAnotherNat:
         return QCoreApplication::translate("NetworkTexts", "Nobody outside can join: your router is behind another NAT. Forward UDP port %1 on both routers, "
                   "or let your friend host.")

@@ -148,6 +148,10 @@
         <source>Nobody outside can join: your provider shares one address among many homes (carrier-grade NAT). Let your friend host, or ask the provider for an address of your own.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Nobody outside can join: the router answered but forwards nothing (its own address may be shared with other homes). Forward UDP port %1 to %2 in your router by hand, or let your friend host.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

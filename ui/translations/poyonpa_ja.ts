@@ -148,6 +148,10 @@
         <source>Nobody outside can join: your provider shares one address among many homes (carrier-grade NAT). Let your friend host, or ask the provider for an address of your own.</source>
         <translation>外からは誰も参加できません。プロバイダーが一つのアドレスを多くの家庭で共有しています（キャリアグレード NAT）。相手にホストしてもらうか、プロバイダーに専用のアドレスを頼んでください。</translation>
     </message>
+    <message>
+        <source>Nobody outside can join: the router answered but forwards nothing (its own address may be shared with other homes). Forward UDP port %1 to %2 in your router by hand, or let your friend host.</source>
+        <translation>外からは誰も参加できません。ルーターは応答しましたが、ポートを転送しません（ルーター自身のアドレスが他の家庭と共有されているのかもしれません）。ルーターで UDP ポート %1 を %2 へ手動で転送するか、相手にホストしてもらってください。</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>
