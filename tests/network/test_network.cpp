@@ -1053,8 +1053,9 @@ private slots:
     }
 
     // The link gone for good: "interrupted" is told at the first frame past
-    // kInterruptedAfterMs of silence, and the game ends by silence at the
-    // first frame kAgreeEndMs after kGoneAfterMs, on both sides.
+    // 750 ms of silence, and the game ends by silence at the first frame past
+    // 22 s (20 s heard nothing, then 2 s to agree on the end), on both sides.
+    // The times are written out: they are what the player sees.
     void silenceIsToldInTime()
     {
         using Kind = NetworkEvent::Kind;
@@ -1075,11 +1076,9 @@ private slots:
             QVERIFY2(heard >= c.outageAtMs && heard <= c.outageAtMs + 50, std::to_string(heard).c_str());
             QVERIFY(toldAt[side].count(Kind::Interrupted) && toldAt[side].count(Kind::Ended));
             const std::int64_t interrupted = toldAt[side][Kind::Interrupted] - heard;
-            QVERIFY2(interrupted > kInterruptedAfterMs && interrupted <= kInterruptedAfterMs + 10,
-                     std::to_string(interrupted).c_str());
+            QVERIFY2(interrupted > 750 && interrupted <= 760, std::to_string(interrupted).c_str());
             const std::int64_t ended = toldAt[side][Kind::Ended] - heard;
-            QVERIFY2(ended > kGoneAfterMs + kAgreeEndMs && ended <= kGoneAfterMs + kAgreeEndMs + 10,
-                     std::to_string(ended).c_str());
+            QVERIFY2(ended > 22'000 && ended <= 22'010, std::to_string(ended).c_str());
             QCOMPARE(int(game.peer().end().reason), int(EndReason::Silent));
         }
         QCOMPARE(pair.host->peer().end().tick, pair.joiner->peer().end().tick);
@@ -1118,30 +1117,53 @@ private slots:
 
     // A quit on a slow link that loses much: the staying side plays the
     // leaver's last inputs out, so both end at the leaver's last tick and
-    // both recordings are one.
+    // both recordings are one. A staying side that stalls as the other
+    // quits (or, in lockstep, waits on the last inputs) is short of that
+    // tick when it hears the goodbye.
     void slowLossyLinkPlaysOutTheLastInputs_data()
     {
         QTest::addColumn<bool>("hostQuits");
-        QTest::newRow("host quits") << true;
-        QTest::newRow("joiner quits") << false;
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("stallMs");
+        QTest::addColumn<bool>("stallLoses");
+        QTest::newRow("host quits") << true << kDefaultWindow << 0 << false;
+        QTest::newRow("joiner quits") << false << kDefaultWindow << 0 << false;
+        QTest::newRow("host quits, lockstep") << true << 0 << 0 << false;
+        QTest::newRow("joiner quits, lockstep") << false << 0 << 0 << false;
+        QTest::newRow("host quits, the joiner stalls") << true << kDefaultWindow << 400 << false;
+        QTest::newRow("host quits, the joiner stalls and loses what came") << true << kDefaultWindow << 400 << true;
     }
     void slowLossyLinkPlaysOutTheLastInputs()
     {
         QFETCH(bool, hostQuits);
+        QFETCH(int, window);
+        QFETCH(int, stallMs);
+        QFETCH(bool, stallLoses);
         LinkConditions c;
         c.delayMs = 120;
         c.jitterMs = 20;
         c.loss = 0.3;
-        SimulatedGame game(c, 23);
+        PeerSettings s = defaultSettings();
+        s.window = window;
+        SimulatedGame game(c, 23, s);
         while (game.link.now() < 4000)
             game.step();
         SimulatedSide &leaver = hostQuits ? *game.host : *game.joiner;
+        SimulatedSide &stayer = hostQuits ? *game.joiner : *game.host;
         leaver.peer->quit();
         const std::int64_t last = leaver.peer->lastTick();
-        while (game.link.now() < 30'000 && (SimulatedGame::playsOn(*game.host) || SimulatedGame::playsOn(*game.joiner)))
+        game.joinerFrozenUntil = game.link.now() + stallMs;
+        game.frozenLoses = stallLoses;
+        std::int64_t shortWhenTold = -1;
+        while (game.link.now() < 30'000 &&
+               (SimulatedGame::playsOn(*game.host) || SimulatedGame::playsOn(*game.joiner))) {
             game.step();
+            if (shortWhenTold < 0 && stayer.peer->lastTick() >= 0)
+                shortWhenTold = last - stayer.peer->game()->tick();
+        }
+        if (stallMs > 0)
+            QVERIFY2(shortWhenTold > 0, std::to_string(shortWhenTold).c_str());
         QCOMPARE(int(leaver.peer->end().reason), int(EndReason::LocalQuit));
-        SimulatedSide &stayer = hostQuits ? *game.joiner : *game.host;
         QCOMPARE(int(stayer.peer->end().reason), int(EndReason::OtherQuit));
         for (const SimulatedSide *side : {game.host.get(), game.joiner.get()})
             QCOMPARE(std::int64_t(side->trace.size()) - 1, last);
@@ -1202,6 +1224,14 @@ private slots:
             }
         };
         Restarts run[2];
+        struct Confirmed {
+            std::vector<std::int64_t> restarts;
+            std::vector<std::string> endChecks;
+            bool over = false;
+        };
+        Confirmed confirmed[2];
+        // The games write into these until they are gone.
+        std::ostringstream recordings[2];
         LinkConditions c;
         // Longer than the input delay: each side runs the other's inputs on
         // guesses.
@@ -1209,7 +1239,6 @@ private slots:
         FrontEndPair pair(c);
         pair.hostSession.addObserver(run[0]);
         pair.joinerSession.addObserver(run[1]);
-        std::ostringstream recordings[2];
         pair.host->recordTo(recordings[0]);
         pair.joiner->recordTo(recordings[1]);
         // Each body into the walls and into the other.
@@ -1217,12 +1246,6 @@ private slots:
         pair.host->steer({0, Right}, true);
         pair.joiner->steer({1, Up}, true);
         pair.joiner->steer({1, Left}, true);
-        struct Confirmed {
-            std::vector<std::int64_t> restarts;
-            std::vector<std::string> endChecks;
-            bool over = false;
-        };
-        Confirmed confirmed[2];
         for (int side = 0; side < 2; ++side) {
             Confirmed &seen = confirmed[side];
             (side == 0 ? pair.host : pair.joiner)

@@ -311,7 +311,7 @@ private slots:
         for (int k = 0; k < 5; ++k)
             stranger.writeDatagram(reinterpret_cast<const char *>(d.bytes.data()), qint64(d.size),
                                    QHostAddress::LocalHost, host.localPort());
-        QTRY_VERIFY_WITH_TIMEOUT(peer.counters().strangers >= strangers + 5, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(peer.counters().strangers >= strangers + 5 || peer.counters().moved > 0, 10000);
         QCOMPARE(peer.otherAddress(), player);
         QCOMPARE(peer.counters().moved, 0LL);
         const std::int64_t confirmed = peer.game()->confirmed();
