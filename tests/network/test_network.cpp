@@ -1085,20 +1085,29 @@ private slots:
     }
 
     // A quit on a clean link: both sides have played out and ended within a
-    // few round trips, not at the play-out's limit.
-    void quitOnACleanLinkEndsAtOnce_data()
+    // few round trips, not at the play-out's limit. On a dead link the
+    // quitting side gives up waiting after a second.
+    void quitEndsInTime_data()
     {
         QTest::addColumn<bool>("hostQuits");
-        QTest::newRow("host quits") << true;
-        QTest::newRow("joiner quits") << false;
+        QTest::addColumn<bool>("deadLink");
+        QTest::newRow("host quits") << true << false;
+        QTest::newRow("joiner quits") << false << false;
+        QTest::newRow("host quits on a dead link") << true << true;
+        QTest::newRow("joiner quits on a dead link") << false << true;
     }
-    void quitOnACleanLinkEndsAtOnce()
+    void quitEndsInTime()
     {
         QFETCH(bool, hostQuits);
+        QFETCH(bool, deadLink);
+        constexpr std::int64_t kQuitAt = 5000;
         LinkConditions c;
         c.delayMs = 20;
+        if (deadLink) {
+            c.outageAtMs = kQuitAt - 500;
+            c.outageMs = 1'000'000;
+        }
         FrontEndPair pair(c);
-        constexpr std::int64_t kQuitAt = 5000;
         std::int64_t endedAt[2] = {-1, -1};
         pair.host->setEvents([&](const NetworkEvent &e) {
             if (e.kind == NetworkEvent::Kind::Ended)
@@ -1109,10 +1118,37 @@ private slots:
                 endedAt[1] = pair.link.now();
         });
         pair.play(kQuitAt + 5000, kQuitAt, [&] { (hostQuits ? pair.host : pair.joiner)->quit(); });
+        const int quitter = hostQuits ? 0 : 1;
+        if (deadLink) {
+            QVERIFY2(endedAt[quitter] >= kQuitAt + 990 && endedAt[quitter] <= kQuitAt + 1010,
+                     std::to_string(endedAt[quitter] - kQuitAt).c_str());
+            QCOMPARE(int((hostQuits ? pair.host : pair.joiner)->peer().end().reason), int(EndReason::LocalQuit));
+            return;
+        }
         for (std::int64_t at : endedAt)
             QVERIFY2(at >= kQuitAt && at <= kQuitAt + 300, std::to_string(at - kQuitAt).c_str());
         QCOMPARE(int(pair.host->peer().end().reason), int(hostQuits ? EndReason::LocalQuit : EndReason::OtherQuit));
         QCOMPARE(int(pair.joiner->peer().end().reason), int(hostQuits ? EndReason::OtherQuit : EndReason::LocalQuit));
+    }
+
+    // A joiner whose host never answers says hello ten times a second and
+    // gives up at the first frame past 5 s.
+    void noAnswerIsToldInTime()
+    {
+        Session session;
+        PeerSettings s = defaultSettings();
+        s.host = false;
+        int hellos = 0;
+        Peer joiner(
+            session, s, [&hellos](const Datagram &, const std::string &) { ++hellos; }, "host");
+        constexpr std::int64_t kFirstFrame = 1000;
+        std::int64_t now = kFirstFrame;
+        for (; now < 60'000 && joiner.state() != PeerState::Ended; now += 10)
+            joiner.frame(now, 0);
+        const std::int64_t endedAfter = now - 10 - kFirstFrame;
+        QVERIFY2(endedAfter > 5000 && endedAfter <= 5010, std::to_string(endedAfter).c_str());
+        QCOMPARE(int(joiner.end().reason), int(EndReason::NoAnswer));
+        QCOMPARE(hellos, 51);
     }
 
     // A quit on a slow link that loses much: the staying side plays the
