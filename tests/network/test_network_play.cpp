@@ -66,6 +66,25 @@ private:
         }
     };
 
+    // A host and a joiner without windows on loopback, both with `options`
+    // (the host on a port of the system's choosing); not started.
+    struct LoopbackPair {
+        Session hostSession, joinerSession;
+        UdpPeer host{hostSession}, joiner{joinerSession};
+        explicit LoopbackPair(UdpPeer::Options options)
+        {
+            NetworkProblem problem;
+            options.host = true;
+            options.port = 0;
+            if (!host.open(options, problem))
+                qFatal("cannot host: %s", qPrintable(problem.detail));
+            options.host = false;
+            options.join = {QStringLiteral("127.0.0.1"), host.localPort()};
+            if (!joiner.open(options, problem))
+                qFatal("cannot join: %s", qPrintable(problem.detail));
+        }
+    };
+
     static bool refusedItemsEnabled(MainWindow &w, bool enabled)
     {
         for (const char *name : {"onePlayer", "twoPlayers", "level"}) {
@@ -249,23 +268,17 @@ private slots:
             void ticked(long long) override { ++ticks; }
         };
         TickCount counted[2];
-        Session sessions[2];
-        UdpPeer host(sessions[0]), joiner(sessions[1]);
-        sessions[0].addObserver(counted[0]);
-        sessions[1].addObserver(counted[1]);
-        const auto forget = qScopeGuard([&] {
-            sessions[0].removeObserver(counted[0]);
-            sessions[1].removeObserver(counted[1]);
-        });
         UdpPeer::Options options;
-        options.port = 0;
         options.window = 0;
         options.inputDelay = 0;
-        NetworkProblem problem;
-        QVERIFY2(host.open(options, problem), qPrintable(problem.detail));
-        options.host = false;
-        options.join = {QStringLiteral("127.0.0.1"), host.localPort()};
-        QVERIFY2(joiner.open(options, problem), qPrintable(problem.detail));
+        LoopbackPair pair(options);
+        UdpPeer &host = pair.host, &joiner = pair.joiner;
+        pair.hostSession.addObserver(counted[0]);
+        pair.joinerSession.addObserver(counted[1]);
+        const auto forget = qScopeGuard([&] {
+            pair.hostSession.removeObserver(counted[0]);
+            pair.joinerSession.removeObserver(counted[1]);
+        });
         int frames[2] = {0, 0};
         host.start([&] { host.game().steer({0, Down}, ++frames[0] / 3 % 2 == 0); });
         joiner.start([&] { joiner.game().steer({1, Left}, ++frames[1] / 5 % 2 == 0); });
@@ -285,17 +298,10 @@ private slots:
     // is not taken for the other player: the game plays on with its own.
     void strangerWithoutTheSecretOverUdp()
     {
-        Session sessions[2];
-        UdpPeer host(sessions[0]), joiner(sessions[1]);
-        UdpPeer::Options options;
-        options.port = 0;
-        NetworkProblem problem;
-        QVERIFY2(host.open(options, problem), qPrintable(problem.detail));
-        options.host = false;
-        options.join = {QStringLiteral("127.0.0.1"), host.localPort()};
-        QVERIFY2(joiner.open(options, problem), qPrintable(problem.detail));
+        LoopbackPair pair({});
+        UdpPeer &host = pair.host;
         host.start();
-        joiner.start();
+        pair.joiner.start();
         const net::Peer &peer = host.game().peer();
         QTRY_VERIFY_WITH_TIMEOUT(peer.state() == net::PeerState::Playing && peer.game()->confirmed() > 50, 20000);
         const std::string player = peer.otherAddress();
