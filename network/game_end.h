@@ -33,6 +33,8 @@ struct PeerEnd {
     std::int64_t tick = 0;
     std::uint64_t ourDigest = 0;
     std::optional<std::uint64_t> theirDigest;
+    // NoAnswer: where the hellos went, as the transport names it.
+    std::string triedAddress;
 };
 
 // A digest or a rules fingerprint as both sides' messages and reports

@@ -4,7 +4,7 @@
 
 namespace poyonpa::net {
 
-void InputLink::heard(const Play &play, std::int64_t nowMs, RollbackGame &game)
+int InputLink::heard(const Play &play, std::int64_t nowMs, RollbackGame &game)
 {
     // The newest reading of the other clock, for the round trip; an older
     // datagram overtaken on the way tells nothing new.
@@ -13,10 +13,11 @@ void InputLink::heard(const Play &play, std::int64_t nowMs, RollbackGame &game)
         theirSentAt_ = play.sentAt;
         theirSentAtCame_ = nowMs;
     }
+    int measured = -1;
     if (play.hasEcho) {
         const auto trip = static_cast<std::int32_t>(static_cast<std::uint32_t>(nowMs) - play.echo);
         if (trip >= 0 && trip < kLongestRoundTripMs)
-            roundTrip_ = trip;
+            roundTrip_ = measured = trip;
     }
     inputsTheyHold_ = std::clamp<std::int64_t>(play.inputsHeld, inputsTheyHold_, game.localInputsHeld());
     game.setLocalInputsHeldThere(inputsTheyHold_);
@@ -30,6 +31,7 @@ void InputLink::heard(const Play &play, std::int64_t nowMs, RollbackGame &game)
         for (int n = 0; n < play.runs[k].length; ++n)
             game.setRemoteInput(t++, play.runs[k].input);
     }
+    return measured;
 }
 
 void InputLink::fill(Play &play, std::int64_t nowMs, const RollbackGame &game) const

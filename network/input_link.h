@@ -18,8 +18,9 @@ public:
     // link: it is not believed.
     static constexpr std::int32_t kLongestRoundTripMs = 60'000;
 
-    // Takes in what a Play datagram says of the inputs and the clocks.
-    void heard(const Play &play, std::int64_t nowMs, RollbackGame &game);
+    // Takes in what a Play datagram says of the inputs and the clocks;
+    // returns the round trip it measured (-1: none).
+    int heard(const Play &play, std::int64_t nowMs, RollbackGame &game);
     // Fills in this side's clock, echo, tick, acknowledgement and inputs.
     void fill(Play &play, std::int64_t nowMs, const RollbackGame &game) const;
 

@@ -18,7 +18,8 @@ PeerEnd endFor(EndReason reason)
 } // namespace
 
 Peer::Peer(Session &session, PeerSettings settings, Send send, std::string hostAddress)
-    : session_(session), settings_(std::move(settings)), send_(std::move(send)), other_(std::move(hostAddress))
+    : session_(session), settings_(std::move(settings)), send_(std::move(send)), other_(std::move(hostAddress)),
+      clocks_(!settings_.host)
 {
     settings_.window = std::clamp(settings_.window, 0, kMaxWindow);
     // In lockstep a tick waits for the other side's input: were no input
@@ -172,8 +173,8 @@ void Peer::receive(std::span<const std::uint8_t> bytes, const std::string &from,
         lastSilenceMs_ = nowMs - lastHeard_;
     lastHeard_ = nowMs;
     if (m.type == MessageType::Play) {
-        link_.heard(m.play, nowMs, *game_);
-        clocks_.heard(m.play.tick, nowMs);
+        const int roundTrip = link_.heard(m.play, nowMs, *game_);
+        clocks_.heard(m.play.tick, m.play.sentAt, roundTrip, nowMs);
         if (m.play.hasDigest)
             parted(digests_.theirs(m.play.digestTick, m.play.digest));
     } else {
@@ -263,7 +264,9 @@ void Peer::sayHello(std::int64_t nowMs)
     if (startedAt_ < 0)
         startedAt_ = nowMs;
     if (nowMs - startedAt_ > kNoAnswerAfterMs) {
-        finish(endFor(EndReason::NoAnswer));
+        PeerEnd end = endFor(EndReason::NoAnswer);
+        end.triedAddress = other_;
+        finish(end);
         return;
     }
     if (nowMs - lastHelloAt_ >= kHelloEveryMs) {
@@ -296,12 +299,13 @@ void Peer::frame(std::int64_t nowMs, PlayerInput local)
     if (interrupted_ || !game_->mayAdvance()) {
         ++counters_.waited;
         game_->catchUp();
-    } else if (clocks_.holdBack(game_->tick(), nowMs, link_.roundTripMs())) {
+    } else if (clocks_.holdBack()) {
         ++counters_.heldBack;
         game_->catchUp();
     } else {
         game_->advance(local);
     }
+    clocks_.ran(game_->tick(), nowMs);
     if (state_ == PeerState::Playing)
         sendPlay(nowMs);
     release(std::min(link_.settled(*game_), link_.theySettled()));

@@ -104,6 +104,10 @@ public:
     // The last round trip measured, in milliseconds (-1 before the first).
     int roundTripMs() const { return link_.roundTripMs(); }
     const PeerCounters &counters() const { return counters_; }
+    // Where the caller runs the frames: its frame grid moved by this many
+    // milliseconds (the joiner's follows the host's; see ClockSync).
+    std::int64_t frameShiftMs() const { return clocks_.frameShiftMs(); }
+    const ClockSync &clocks() const { return clocks_; }
     // The game once playing (null before).
     RollbackGame *game() { return game_.get(); }
     const RollbackGame *game() const { return game_.get(); }

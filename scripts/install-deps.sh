@@ -17,6 +17,7 @@ play_packages=(
     qt6-l10n-tools qt6-tools-dev
     fonts-ipafont-gothic fontconfig
     libsdl2-dev
+    libminiupnpc-dev libnatpmp-dev
 )
 # The Debian package: its dependencies are read from the binary.
 package_packages=(

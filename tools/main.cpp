@@ -1,6 +1,7 @@
 // poyonpa-sim [--quiet] [SCRIPT]: replays a script headless and prints the
 // match state tick by tick.
 #include "game_info.h"
+#include "internet/stun_message.h"
 #include "network/play_limits.h"
 #include "script/script_reader.h"
 #include "script/script_runner.h"
@@ -59,7 +60,7 @@ std::string shown(const std::filesystem::path &path)
     return std::string(text.begin(), text.end());
 }
 
-enum class OptionId { Quiet, Host, Join, Delay, Window, Record, Wait, Help, Version };
+enum class OptionId { Quiet, Host, Join, Delay, Window, Record, Wait, NoPortMapping, Stun, Help, Version };
 
 struct OptionSpec {
     OptionId id;
@@ -93,6 +94,12 @@ const std::vector<OptionSpec> &options()
         {OptionId::Wait, "wait", 0, "SECONDS",
          "a host waits this long for a player (1 to " + std::to_string(kMostWaitSeconds) + "; " +
              std::to_string(poyonpa::NetworkSideOptions{}.waitSeconds) + " unless given)",
+         true},
+        {OptionId::NoPortMapping, "no-port-mapping", 0, nullptr,
+         "a host asks no router to forward its port (by UPnP, then NAT-PMP)", true},
+        {OptionId::Stun, "stun", 0, "HOST[:PORT]",
+         "a host asks this STUN server where the internet sees it (port " + std::to_string(poyonpa::internet::kStunPort) +
+             " unless given)",
          true},
 #endif
         {OptionId::Help, "help", 'h', nullptr, "show this help and end", false},
@@ -171,6 +178,7 @@ int main(int argc, char **argv)
     poyonpa::NetworkSideOptions network;
 #endif
     [[maybe_unused]] bool networked = false;
+    [[maybe_unused]] bool noPortMapping = false;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::filesystem::path &arg = args[k];
         const std::string text = shown(arg);
@@ -195,6 +203,7 @@ int main(int argc, char **argv)
                 return badCommandLine("--host and --join go alone");
             networked = true;
             network.udp.host = option->id == OptionId::Host;
+            network.udp.askRouter = network.udp.host;
             poyonpa::AddressProblem problem;
             if (!network.udp.host) {
                 if (!hasValue)
@@ -232,6 +241,18 @@ int main(int argc, char **argv)
                 return badCommandLine("--record needs a file name");
             network.recordPath = args[++k];
             break;
+        case OptionId::NoPortMapping: noPortMapping = true; break;
+        case OptionId::Stun: {
+            if (!hasValue)
+                return badCommandLine("--stun needs an address");
+            poyonpa::AddressProblem problem;
+            const auto address = poyonpa::parseJoinAddress(QString::fromStdString(shown(args[++k])), problem,
+                                                           poyonpa::internet::kStunPort);
+            if (!address)
+                return badCommandLine(poyonpa::addressProblemText(problem));
+            network.udp.stun = *address;
+            break;
+        }
 #else
         default: break;
 #endif
@@ -240,6 +261,8 @@ int main(int argc, char **argv)
 #ifdef POYONPA_NETWORK
     if (networked) {
         network.quiet = quiet;
+        if (noPortMapping)
+            network.udp.askRouter = false;
         if (!path)
             return badCommandLine("a network game needs a script (- for standard input)");
         return poyonpa::runNetworkSide(argc, argv, network, *path);

@@ -75,6 +75,10 @@ int play(const NetworkSideOptions &options, std::istream &script, std::ostream &
     if (options.udp.host)
         err << "poyonpa-sim: waiting for a player on UDP port " << udp.localPort() << '\n';
 
+    QObject::connect(&udp, &UdpPeer::judged, [&err](const internet::Verdict &verdict) {
+        err << "poyonpa-sim: " << verdictText(verdict) << std::endl;
+    });
+
     net::NetworkGame &game = udp.game();
     if (recordFile.is_open())
         game.recordTo(recordFile);
@@ -204,6 +208,38 @@ std::string networkProblemText(const NetworkProblem &problem)
     return {};
 }
 
+std::string verdictText(const internet::Verdict &verdict)
+{
+    using Kind = internet::Verdict::Kind;
+    using internet::MappingProtocol;
+    const std::string port = std::to_string(verdict.localPort);
+    switch (verdict.kind) {
+    case Kind::Reachable: {
+        const std::string at = "players join at " + verdict.address.text() + ':' + std::to_string(verdict.port);
+        switch (verdict.openedBy) {
+        case MappingProtocol::Upnp: return at + " (the router opened the port over UPnP)";
+        case MappingProtocol::NatPmp: return at + " (the router opened the port over NAT-PMP)";
+        case MappingProtocol::None: return at + " (this machine's own address; a firewall may still stop them)";
+        }
+        return at;
+    }
+    case Kind::NoRouter:
+        return "nobody outside can join: no router answered; forward UDP port " + port + " to " +
+               (verdict.localAddress ? verdict.localAddress->text() : std::string("this machine")) +
+               " in your router by hand" +
+               (verdict.publicAddress ? " (players then join at " + verdict.publicAddress->text() + ':' + port + ")"
+                                      : std::string()) +
+               ", or let your friend host";
+    case Kind::BehindAnotherNat:
+        return "nobody outside can join: your router is behind another NAT; forward UDP port " + port +
+               " on both routers, or let your friend host";
+    case Kind::CarrierGradeNat:
+        return "nobody outside can join: your provider shares one address among many homes (carrier-grade NAT, "
+               "100.64.0.0/10); let your friend host, or ask the provider for an address of your own";
+    }
+    return {};
+}
+
 std::string interruptionText(std::int64_t silenceMs)
 {
     return "link interrupted, " + std::to_string(silenceMs / 1000) + " s";
@@ -219,7 +255,9 @@ std::string endText(const net::PeerEnd &end)
     case EndReason::Silent:
         return "the other player is gone: nothing heard for " + std::to_string(net::kGoneAfterMs / 1000) +
                " s (the game ends at tick " + std::to_string(end.tick) + ")";
-    case EndReason::NoAnswer: return "no answer from the host";
+    case EndReason::NoAnswer:
+        return "no answer from " + end.triedAddress + " in " + std::to_string(net::kNoAnswerAfterMs / 1000) +
+               " s: probably the host's router lets no game in (its port is not forwarded), or nobody hosts there";
     case EndReason::Full: return "the host already has a player";
     case EndReason::Refused:
         switch (end.refusal) {

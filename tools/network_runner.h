@@ -34,6 +34,8 @@ int runNetworkSide(int argc, char **argv, const NetworkSideOptions &options, con
 std::string addressProblemText(const AddressProblem &problem);
 std::string networkProblemText(const NetworkProblem &problem);
 std::string endText(const net::PeerEnd &end);
+// Who can reach a host, and what to do when nobody can.
+std::string verdictText(const internet::Verdict &verdict);
 // Nothing heard for `silenceMs`: the game waits.
 std::string interruptionText(std::int64_t silenceMs);
 

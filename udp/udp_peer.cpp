@@ -1,12 +1,15 @@
 #include "udp_peer.h"
 
 #include "game_info.h"
+#include "internet/stun_message.h"
 #include "network/rules_fingerprint.h"
-#include "session/game_clock.h"
+#include "udp/host_reach.h"
 
 #include <QHostInfo>
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 namespace poyonpa {
 
@@ -29,10 +32,11 @@ std::optional<quint16> parsePort(const QString &text, AddressProblem &problem)
     return static_cast<quint16>(value);
 }
 
-std::optional<JoinAddress> parseJoinAddress(const QString &text, AddressProblem &problem)
+std::optional<JoinAddress> parseJoinAddress(const QString &text, AddressProblem &problem, quint16 defaultPort)
 {
     const QString t = text.trimmed();
     JoinAddress address;
+    address.port = defaultPort;
     QString portText;
     if (t.startsWith(QLatin1Char('['))) {
         const qsizetype close = t.indexOf(QLatin1Char(']'));
@@ -82,7 +86,7 @@ UdpPeer::UdpPeer(Session &session, QObject *parent) : QObject(parent), session_(
 {
     connect(&socket_, &QUdpSocket::readyRead, this, &UdpPeer::readDatagrams);
     timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(kTickMilliseconds);
+    timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &UdpPeer::runDueFrames);
 }
 
@@ -90,6 +94,7 @@ UdpPeer::~UdpPeer()
 {
     if (lookup_ >= 0)
         QHostInfo::abortHostLookup(lookup_);
+    reach_.reset();
 }
 
 bool UdpPeer::open(const Options &options, NetworkProblem &problem)
@@ -112,6 +117,19 @@ bool UdpPeer::open(const Options &options, NetworkProblem &problem)
     game_ = std::make_unique<net::NetworkGame>(session_, settings,
                                                [this](const net::Datagram &d, const std::string &to) { send(d, to); });
     clock_.start();
+    if (options.host && (options.askRouter || options.stun)) {
+        HostReach::Options reach;
+        reach.port = socket_.localPort();
+        reach.askRouter = options.askRouter;
+        reach.stun = options.stun;
+        reach_ = std::make_unique<HostReach>(
+            reach,
+            options.askRouter ? internet::PortMapper::homeRouters() : decltype(internet::PortMapper::homeRouters()){},
+            [this](std::span<const std::uint8_t> bytes, const QHostAddress &to, quint16 port) {
+                socket_.writeDatagram(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()), to, port);
+            });
+        connect(reach_.get(), &HostReach::judged, this, &UdpPeer::judged);
+    }
     if (!options.host) {
         joining_ = options.join.host;
         QHostAddress number;
@@ -167,9 +185,15 @@ void UdpPeer::send(const net::Datagram &d, const std::string &to)
 void UdpPeer::start(std::function<void()> beforeFrame)
 {
     beforeFrame_ = std::move(beforeFrame);
-    framesRun_ = 0;
+    grid_.start(now());
     game_->begin();
-    timer_.start();
+    waitForNextFrame();
+}
+
+void UdpPeer::waitForNextFrame()
+{
+    const std::int64_t wait = grid_.nextDueMs(game_->peer().frameShiftMs()) - now();
+    timer_.start(int(std::clamp<std::int64_t>(wait, 0, kTickMilliseconds)));
 }
 
 void UdpPeer::quit()
@@ -187,6 +211,15 @@ void UdpPeer::readDatagrams()
         if (!game_ || !d.isValid())
             continue;
         const quint16 port = quint16(d.senderPort());
+        const QByteArray data = d.data();
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(data.constData()),
+                                                  std::size_t(data.size()));
+        // The game's own datagrams never look like STUN: their first byte
+        // is one STUN never begins with.
+        if (reach_ && internet::looksLikeStun(bytes)) {
+            reach_->stunAnswer(bytes, d.senderAddress(), port);
+            continue;
+        }
         const std::string from = senderName(d.senderAddress(), port);
         if (!endpoints_.count(from)) {
             if (endpoints_.size() >= kEndpointsKept) {
@@ -199,19 +232,13 @@ void UdpPeer::readDatagrams()
             }
             endpoints_[from] = {d.senderAddress(), port};
         }
-        const QByteArray data = d.data();
-        game_->receive({reinterpret_cast<const std::uint8_t *>(data.constData()), std::size_t(data.size())}, from,
-                       now());
+        game_->receive(bytes, from, now());
     }
 }
 
 void UdpPeer::runDueFrames()
 {
-    const std::int64_t due = now() / kTickMilliseconds;
-    if (due - framesRun_ > kMostTicksAtOnce)
-        framesRun_ = due - kMostTicksAtOnce;
-    while (framesRun_ < due) {
-        ++framesRun_;
+    while (grid_.takeDue(now(), game_->peer().frameShiftMs())) {
         readDatagrams();
         if (beforeFrame_)
             beforeFrame_();
@@ -221,7 +248,10 @@ void UdpPeer::runDueFrames()
     if (game_->ended() && !endedSignalled_) {
         endedSignalled_ = true;
         timer_.stop();
+        reach_.reset();
         emit ended();
+    } else if (!endedSignalled_) {
+        waitForNextFrame();
     }
 }
 

@@ -4,6 +4,8 @@
 // words a message: failures come as values for the front-end to say.
 #pragma once
 
+#include "internet/reachability.h"
+#include "network/frame_grid.h"
 #include "network/network_game.h"
 
 #include <QElapsedTimer>
@@ -22,6 +24,8 @@ class QHostInfo;
 
 namespace poyonpa {
 
+class HostReach;
+
 // Where a joiner goes, as a player writes it: 192.0.2.7, 192.0.2.7:47099,
 // example.org:47099, ::1, [::1]:47099.
 struct JoinAddress {
@@ -36,7 +40,10 @@ struct AddressProblem {
     QString text;
 };
 
-std::optional<JoinAddress> parseJoinAddress(const QString &text, AddressProblem &problem);
+// A server's address is written the same way, with a port of its own
+// unless given.
+std::optional<JoinAddress> parseJoinAddress(const QString &text, AddressProblem &problem,
+                                            quint16 defaultPort = net::kDefaultPort);
 // A port as a player writes it: 1 to 65535.
 std::optional<quint16> parsePort(const QString &text, AddressProblem &problem);
 
@@ -58,6 +65,10 @@ public:
         JoinAddress join;                 // the joiner's host
         int inputDelay = net::kDefaultInputDelay;
         int window = net::kDefaultWindow;
+        // A host's: ask the home router to forward the port, and a STUN
+        // server where it sees the host; either way a verdict follows.
+        bool askRouter = false;
+        std::optional<JoinAddress> stun;
     };
 
     explicit UdpPeer(Session &session, QObject *parent = nullptr);
@@ -82,6 +93,9 @@ public:
     // Whether the first datagram can go out: a host's socket is open, a
     // joiner's host is found.
     bool canSend() const { return options_.host || hostKnown_; }
+    // A host's view of who can reach it; null when it asks nobody, and once
+    // the game has ended (the router's forward is then taken back).
+    const HostReach *reach() const { return reach_.get(); }
     // Milliseconds on this side's clock.
     std::int64_t now() const { return clock_.elapsed(); }
 
@@ -93,6 +107,8 @@ signals:
     void addressKnown();
     // The joiner's host was not found: no game.
     void failed(const NetworkProblem &problem);
+    // A host learnt who can reach it (again, should a late answer change it).
+    void judged(const internet::Verdict &verdict);
 
 private:
     struct Endpoint {
@@ -101,6 +117,8 @@ private:
     };
     void readDatagrams();
     void runDueFrames();
+    // The timer, set for the next frame on the grid as the peer moves it.
+    void waitForNextFrame();
     // A slot by name: a lookup aborted while it runs would otherwise keep
     // the slot object it was given, which nothing frees.
     Q_SLOT void lookedUp(const QHostInfo &info);
@@ -113,8 +131,9 @@ private:
     QTimer timer_;
     Options options_;
     std::unique_ptr<net::NetworkGame> game_;
+    std::unique_ptr<HostReach> reach_;
     std::function<void()> beforeFrame_;
-    std::int64_t framesRun_ = 0;
+    net::FrameGrid grid_;
     // Where each name the protocol speaks of is, as the datagrams came; the
     // protocol answers only those who wrote.
     std::unordered_map<std::string, Endpoint> endpoints_;

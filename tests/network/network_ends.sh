@@ -36,7 +36,7 @@ start() {
     local base=$((24000 + ($$ % 20000) + 2 * round))
     "$relay" $((base + 1)) "$base" 0.05 15 5 "$round" 2>"$work/relay$round.err" &
     pids+=($!)
-    "$sim" --quiet --host "$base" --wait 60 --record "$work/host$round.rec" "$work/host.sim" \
+    "$sim" --quiet --host "$base" --no-port-mapping --wait 60 --record "$work/host$round.rec" "$work/host.sim" \
         >/dev/null 2>"$work/host$round.err" &
     host_pid=$!
     pids+=("$host_pid")

@@ -59,7 +59,7 @@ join_display=$display
 pids+=($!)
 # No settings file: the players' keys are the written ones.
 DISPLAY=$host_display XDG_CONFIG_HOME=$work/none QT_QPA_PLATFORM=xcb \
-    "$game" --host "$host_port" --record "$work/host.rec" >/dev/null 2>"$work/host.err" &
+    "$game" --host "$host_port" --no-port-mapping --record "$work/host.rec" >/dev/null 2>"$work/host.err" &
 pids+=($!)
 DISPLAY=$join_display XDG_CONFIG_HOME=$work/none QT_QPA_PLATFORM=xcb \
     "$game" --join "127.0.0.1:$relay_port" --record "$work/join.rec" >/dev/null 2>"$work/join.err" &

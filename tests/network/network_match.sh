@@ -14,7 +14,7 @@ trap cleanup EXIT
 # A side starved of the processor for seconds on a loaded machine hears
 # nothing and ends the game as a player's machine would: that run says
 # nothing of the code, and is played again, at most twice.
-starved() { grep -qs -e 'nothing heard for' -e 'no answer from the host' "$work/host.err" "$work/join.err"; }
+starved() { grep -qs -e 'nothing heard for' -e 'no answer from ' "$work/host.err" "$work/join.err"; }
 fail() {
     echo "network_match: $*" >&2
     for f in host.err join.err relay.err; do echo "--- $f" >&2; tail -n 5 "$work/$f" >&2; done
@@ -27,7 +27,7 @@ play() {
     pids=()
     "$relay" "$relay_port" "$host_port" 0.10 20 10 7 5000 8000 2>"$work/relay.err" &
     pids+=($!)
-    "$host_sim" --host "$host_port" --wait 60 --record "$work/host.rec" "$scripts/host_match.sim" \
+    "$host_sim" --host "$host_port" --no-port-mapping --wait 60 --record "$work/host.rec" "$scripts/host_match.sim" \
         >"$work/host.trace" 2>"$work/host.err" &
     local host_pid=$!
     pids+=($host_pid)

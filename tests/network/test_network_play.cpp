@@ -15,7 +15,9 @@
 #include "ui/network/network_window.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
@@ -456,6 +458,9 @@ private slots:
                                         "00000000000000cd there)";
         QTest::newRow("silent") << int(net::EndReason::Silent) << 0
                                 << "the other player is gone: nothing heard for 20 s (the game ends at tick 400)";
+        QTest::newRow("no answer") << int(net::EndReason::NoAnswer) << 0
+                                   << "no answer from 11.0.0.2:47099 in 5 s: probably the host's router lets no game "
+                                      "in (its port is not forwarded), or nobody hosts there";
     }
     void endMessagesNameBothSides()
     {
@@ -474,7 +479,92 @@ private slots:
         end.tick = 400;
         end.ourDigest = 0xab;
         end.theirDigest = 0xcd;
+        end.triedAddress = "11.0.0.2:47099";
         QCOMPARE(endMessage(end), message);
+    }
+
+    // Who can reach the host, in the window's words; Copy only with an
+    // address to copy, and it copies just that.
+    void verdictInTheNetworkWindow_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("openedBy");
+        QTest::addColumn<QString>("publicAddress");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("copied"); // empty: Copy is greyed
+
+        using K = internet::Verdict::Kind;
+        using P = internet::MappingProtocol;
+        QTest::newRow("UPnP") << int(K::Reachable) << int(P::Upnp) << ""
+                              << "Players join at 11.0.0.2:47099: the router opened the port over UPnP."
+                              << "11.0.0.2:47099";
+        QTest::newRow("NAT-PMP") << int(K::Reachable) << int(P::NatPmp) << ""
+                                 << "Players join at 11.0.0.2:47099: the router opened the port over NAT-PMP."
+                                 << "11.0.0.2:47099";
+        QTest::newRow("no router") << int(K::NoRouter) << int(P::None) << ""
+                                   << "Nobody outside can join: no router answered. Forward UDP port 47099 to "
+                                      "192.168.1.2 in your router by hand, or let your friend host."
+                                   << "";
+        QTest::newRow("no router, public address known")
+            << int(K::NoRouter) << int(P::None) << "11.0.0.2"
+            << "Nobody outside can join: no router answered. Forward UDP port 47099 to 192.168.1.2 in your router by "
+               "hand, or let your friend host. Players then join at 11.0.0.2:47099."
+            << "";
+        QTest::newRow("another NAT") << int(K::BehindAnotherNat) << int(P::Upnp) << ""
+                                     << "Nobody outside can join: your router is behind another NAT. Forward UDP port "
+                                        "47099 on both routers, or let your friend host."
+                                     << "";
+        QTest::newRow("carrier-grade") << int(K::CarrierGradeNat) << int(P::Upnp) << ""
+                                       << "Nobody outside can join: your provider shares one address among many homes "
+                                          "(carrier-grade NAT). Let your friend host, or ask the provider for an "
+                                          "address of your own."
+                                       << "";
+    }
+    void verdictInTheNetworkWindow()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, openedBy);
+        QFETCH(QString, publicAddress);
+        QFETCH(QString, message);
+        QFETCH(QString, copied);
+        internet::Verdict v;
+        v.kind = internet::Verdict::Kind(kind);
+        v.openedBy = internet::MappingProtocol(openedBy);
+        v.address = *internet::parseIpv4("11.0.0.2");
+        v.port = 47099;
+        v.localAddress = internet::parseIpv4("192.168.1.2");
+        v.localPort = 47099;
+        v.publicAddress = internet::parseIpv4(publicAddress.toStdString());
+        QCOMPARE(verdictMessage(v), message);
+        QCOMPARE(joinAddressOf(v), copied);
+
+        NetworkWindow w;
+        w.show();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        w.showReach(verdictMessage(v), joinAddressOf(v));
+        QCOMPARE(w.reach()->text(), message);
+        QCOMPARE(w.copyButton()->isEnabled(), !copied.isEmpty());
+        w.copyButton()->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied.isEmpty() ? QStringLiteral("before") : copied);
+    }
+
+    // Hosting from the window asks the router and the STUN server as the
+    // game was told to.
+    void hostingCarriesTheReachChoices()
+    {
+        NetworkWindow w;
+        QList<UdpPeer::Options> asked;
+        connect(&w, &NetworkWindow::hostAsked, &w, [&](const UdpPeer::Options &o) { asked << o; });
+        w.show();
+        w.hostButton()->click();
+        w.setHostReach(true, JoinAddress{QStringLiteral("stun.example.org"), 3478});
+        w.hostButton()->click();
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(!asked[0].askRouter);
+        QVERIFY(!asked[0].stun);
+        QVERIFY(asked[1].askRouter);
+        QCOMPARE(asked[1].stun->host, QStringLiteral("stun.example.org"));
+        QCOMPARE(asked[1].stun->port, quint16(3478));
     }
 
     // The other side gone quiet: the caption counts the seconds of silence,

@@ -108,6 +108,16 @@ private slots:
         QTest::newRow("language") << QByteArray("[window]\nlanguage=English\n")
                                   << with([](Controls &c) { c.language = Language::English; }) << QString();
 
+        QTest::newRow("no port mapping, a STUN server")
+            << QByteArray("[network]\nport_mapping=No\nstun=stun.example.org:3479\n") << with([](Controls &c) {
+                   c.askRouter = false, c.stunServer = QStringLiteral("stun.example.org:3479");
+               })
+            << QString();
+        QTest::newRow("port mapping neither yes nor no")
+            << QByteArray("[network]\nport_mapping=maybe\n") << Controls{}
+            << "network/port_mapping=maybe is not yes or no; using yes";
+        QTest::newRow("STUN server not an address")
+            << QByteArray("[network]\nstun=[::1\n") << Controls{} << "network/stun=[::1 is not an address; using none";
         QTest::newRow("no such language")
             << QByteArray("[window]\nlanguage=french\nzoom=2\n") << with([](Controls &c) { c.zoom = 2; })
             << "window/language=french is not system, japanese or english; using system";

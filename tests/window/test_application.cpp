@@ -41,6 +41,17 @@ GameOptions joining(const char *host, quint16 port, int delay = -1)
     return o;
 }
 
+// A host that asks its router (or not) and a STUN server.
+GameOptions hosting(bool noPortMapping, const char *stunHost = nullptr, quint16 stunPort = 0)
+{
+    GameOptions o;
+    o.host = true;
+    o.noPortMapping = noPortMapping;
+    if (stunHost)
+        o.stun = JoinAddress{QString::fromLatin1(stunHost), stunPort};
+    return o;
+}
+
 GameOptions asking(bool help, bool version, bool controls = false)
 {
     GameOptions o;
@@ -122,6 +133,24 @@ private slots:
                                      << "--delay goes with --host or --join";
         QTest::newRow("window with the network window")
             << QStringList{"--network", "--window", "3"} << GameOptions{} << "--window goes with --host or --join";
+        QTest::newRow("host without port mapping")
+            << QStringList{"--host", "--no-port-mapping"} << hosting(true) << QString();
+        QTest::newRow("STUN on its own port")
+            << QStringList{"--stun", "stun.example.org", "--host"} << hosting(false, "stun.example.org", 3478)
+            << QString();
+        QTest::newRow("STUN on a port given")
+            << QStringList{"--host", "--stun=11.0.0.100:4000"} << hosting(false, "11.0.0.100", 4000) << QString();
+        QTest::newRow("STUN with the network window") << QStringList{"--network", "--stun", "[::1]"} << [] {
+            GameOptions o;
+            o.network = true;
+            o.stun = JoinAddress{QStringLiteral("::1"), 3478};
+            return o;
+        }() << QString();
+        QTest::newRow("STUN without an address")
+            << QStringList{"--host", "--stun", ""} << GameOptions{} << "no address to join";
+        QTest::newRow("no port mapping for a joiner") << QStringList{"--join", "a", "--no-port-mapping"}
+                                                      << GameOptions{} << "--no-port-mapping goes with --host or --network";
+        QTest::newRow("STUN alone") << QStringList{"--stun", "a"} << GameOptions{} << "--stun goes with --host or --network";
     }
 
     void options()
@@ -148,6 +177,14 @@ private slots:
             QCOMPARE(read.join->port, expected.join->port);
         }
         QCOMPARE(read.inputDelay, expected.inputDelay);
+        QCOMPARE(read.host, expected.host);
+        QCOMPARE(read.network, expected.network);
+        QCOMPARE(read.noPortMapping, expected.noPortMapping);
+        QCOMPARE(read.stun.has_value(), expected.stun.has_value());
+        if (read.stun) {
+            QCOMPARE(read.stun->host, expected.stun->host);
+            QCOMPARE(read.stun->port, expected.stun->port);
+        }
     }
 
     // The toolkit's own options are left to it; what remains is the game's.

@@ -46,6 +46,25 @@ void NetworkLobby::open(const UdpPeer::Options &options)
     }
     play_ = std::move(play);
     connect(play_.get(), &NetworkPlay::againAsked, this, &NetworkLobby::showNetworkWindow);
+    // A host asking who can reach it keeps the network window up while it
+    // waits, for the verdict and its Copy button; the game takes over once
+    // a player is in.
+    hostAsks_ = options.host && (options.askRouter || options.stun);
+    if (hostAsks_) {
+        networkWindow_.showReach(options.askRouter
+                                     ? tr("Asking the router to open UDP port %1...").arg(play_->localPort())
+                                     : tr("Asking the STUN server..."));
+        connect(play_.get(), &NetworkPlay::judged, this, [this](const QString &message, const QString &joinAt) {
+            networkWindow_.showReach(message, joinAt);
+            // Above the game's window, which came up after it.
+            showNetworkWindow();
+        });
+        connect(play_.get(), &NetworkPlay::joined, this, [this] {
+            networkWindow_.hide();
+            window_.raise();
+            window_.activateWindow();
+        });
+    }
     if (play_->ready()) {
         handOver();
         return;
@@ -71,7 +90,8 @@ void NetworkLobby::handOver()
         ++gamesRecorded_;
     }
     networkWindow_.showProblem({});
-    networkWindow_.hide();
+    if (!hostAsks_)
+        networkWindow_.hide();
     if (!windowUp_) {
         window_.startUp();
         windowUp_ = true;
@@ -80,6 +100,8 @@ void NetworkLobby::handOver()
         window_.activateWindow();
     }
     play_->start();
+    if (hostAsks_)
+        showNetworkWindow();
     emit started();
 }
 

@@ -57,6 +57,7 @@ private:
     bool windowUp_;
     Recording recording_;
     int gamesRecorded_ = 0;
+    bool hostAsks_ = false;
     NetworkWindow networkWindow_;
     std::unique_ptr<NetworkPlay> play_;
 };

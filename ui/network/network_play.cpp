@@ -43,6 +43,12 @@ NetworkPlay::NetworkPlay(MainWindow &window, QObject *parent)
     connect(&udp_, &UdpPeer::addressKnown, this, &NetworkPlay::readyToStart);
     connect(&udp_, &UdpPeer::failed, this,
             [this](const NetworkProblem &problem) { emit failed(networkProblemMessage(problem)); });
+    connect(&udp_, &UdpPeer::judged, this, [this](const internet::Verdict &verdict) {
+        joinAt_ = joinAddressOf(verdict);
+        std::fprintf(stderr, "poyonpa: %s\n", qPrintable(verdictMessage(verdict)));
+        showCaption();
+        emit judged(verdictMessage(verdict), joinAt_);
+    });
     leaveRequests_.setInterval(kTickMilliseconds);
     connect(&leaveRequests_, &QTimer::timeout, this, [this] {
         if (net::leaveRequested()) {
@@ -157,8 +163,10 @@ QString NetworkPlay::status() const
     const net::Peer &peer = udp_.game().peer();
     switch (peer.state()) {
     case net::PeerState::Waiting:
-        return peer.settings().host ? tr("waiting for a player on UDP port %1").arg(udp_.localPort())
-                                    : tr("joining %1").arg(udp_.joining());
+        if (!peer.settings().host)
+            return tr("joining %1").arg(udp_.joining());
+        return joinAt_.isEmpty() ? tr("waiting for a player on UDP port %1").arg(udp_.localPort())
+                                 : tr("waiting for a player at %1").arg(joinAt_);
     case net::PeerState::Playing:
     case net::PeerState::Leaving:
         if (peer.interrupted())
@@ -189,6 +197,8 @@ void NetworkPlay::happened(const net::NetworkEvent &event)
         finished();
     else
         showCaption();
+    if (event.kind == net::NetworkEvent::Kind::Joined)
+        emit joined();
 }
 
 void NetworkPlay::framed()

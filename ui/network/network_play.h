@@ -29,6 +29,7 @@ public:
     // `error`. `ready` or `failed` follows unless ready() already.
     bool open(const UdpPeer::Options &options, QString &error);
     bool ready() const { return udp_.canSend(); }
+    quint16 localPort() const { return udp_.localPort(); }
     // Writes the confirmed ticks to `path`; an existing file only with
     // `overwrite`. False with `error`. After open().
     bool record(const QString &path, bool overwrite, QString &error);
@@ -53,6 +54,11 @@ signals:
     void ended(const QString &message);
     // The player asked, in the end message, to host or join again.
     void againAsked();
+    // A host learnt who can reach it: the words, and where a friend joins
+    // (empty when nobody outside can).
+    void judged(const QString &message, const QString &joinAt);
+    // The other player is in: the game begins.
+    void joined();
 
 private:
     void route(const Input &input);
@@ -74,6 +80,8 @@ private:
     QElapsedTimer refusedAt_;
     QElapsedTimer captionAt_;
     QString shownStatus_;
+    // Where a friend joins, once the host knows.
+    QString joinAt_;
     // The caption shows the round trip, which changes with every datagram.
     bool showsRoundTrip_ = false;
     bool tookOver_ = false;

@@ -22,7 +22,12 @@ QString endMessage(const net::PeerEnd &end)
                    "NetworkTexts", "the other player is gone: nothing heard for %1 s (the game ends at tick %2)")
             .arg(net::kGoneAfterMs / 1000)
             .arg(end.tick);
-    case EndReason::NoAnswer: return QCoreApplication::translate("NetworkTexts", "no answer from the host");
+    case EndReason::NoAnswer:
+        return QCoreApplication::translate("NetworkTexts",
+                                           "no answer from %1 in %2 s: probably the host's router lets no game in "
+                                           "(its port is not forwarded), or nobody hosts there")
+            .arg(QString::fromStdString(end.triedAddress))
+            .arg(net::kNoAnswerAfterMs / 1000);
     case EndReason::Full: return QCoreApplication::translate("NetworkTexts", "the host already has a player");
     case EndReason::Refused:
         switch (end.refusal) {
@@ -74,6 +79,53 @@ QString networkProblemMessage(const NetworkProblem &problem)
         return QCoreApplication::translate("NetworkTexts", "cannot open UDP port %1: %2")
             .arg(problem.port)
             .arg(problem.detail);
+    }
+    return {};
+}
+
+QString joinAddressOf(const internet::Verdict &verdict)
+{
+    if (verdict.kind != internet::Verdict::Kind::Reachable)
+        return {};
+    return QStringLiteral("%1:%2").arg(QString::fromStdString(verdict.address.text())).arg(verdict.port);
+}
+
+QString verdictMessage(const internet::Verdict &verdict)
+{
+    using Kind = internet::Verdict::Kind;
+    using internet::MappingProtocol;
+    switch (verdict.kind) {
+    case Kind::Reachable:
+        switch (verdict.openedBy) {
+        case MappingProtocol::Upnp:
+            return QCoreApplication::translate("NetworkTexts", "Players join at %1: the router opened the port over UPnP.").arg(joinAddressOf(verdict));
+        case MappingProtocol::NatPmp:
+            return QCoreApplication::translate("NetworkTexts", "Players join at %1: the router opened the port over NAT-PMP.").arg(joinAddressOf(verdict));
+        case MappingProtocol::None:
+            return QCoreApplication::translate("NetworkTexts", "Players join at %1, this machine's own address; a firewall may still stop them.")
+                .arg(joinAddressOf(verdict));
+        }
+        return {};
+    case Kind::NoRouter: {
+        const QString local = verdict.localAddress ? QString::fromStdString(verdict.localAddress->text())
+                                                   : QCoreApplication::translate("NetworkTexts", "this machine");
+        QString text = QCoreApplication::translate("NetworkTexts", "Nobody outside can join: no router answered. Forward UDP port %1 to %2 in your router by "
+                          "hand, or let your friend host.")
+                           .arg(verdict.localPort)
+                           .arg(local);
+        if (verdict.publicAddress)
+            text += QLatin1Char(' ') + QCoreApplication::translate("NetworkTexts", "Players then join at %1:%2.")
+                                           .arg(QString::fromStdString(verdict.publicAddress->text()))
+                                           .arg(verdict.localPort);
+        return text;
+    }
+    case Kind::BehindAnotherNat:
+        return QCoreApplication::translate("NetworkTexts", "Nobody outside can join: your router is behind another NAT. Forward UDP port %1 on both routers, "
+                  "or let your friend host.")
+            .arg(verdict.localPort);
+    case Kind::CarrierGradeNat:
+        return QCoreApplication::translate("NetworkTexts", "Nobody outside can join: your provider shares one address among many homes (carrier-grade NAT). "
+                  "Let your friend host, or ask the provider for an address of your own.");
     }
     return {};
 }

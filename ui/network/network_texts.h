@@ -11,5 +11,9 @@ namespace poyonpa {
 QString endMessage(const net::PeerEnd &end);
 QString addressProblemMessage(const AddressProblem &problem);
 QString networkProblemMessage(const NetworkProblem &problem);
+// Who can reach a host, and what to do when nobody can.
+QString verdictMessage(const internet::Verdict &verdict);
+// Where a friend joins, as it is typed (empty when nobody outside can).
+QString joinAddressOf(const internet::Verdict &verdict);
 
 } // namespace poyonpa

@@ -4,8 +4,10 @@
 #include "ui/common/game_texts.h"
 #include "ui/common/window_flags.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHostAddress>
@@ -48,6 +50,20 @@ NetworkWindow::NetworkWindow(QWidget *parent)
     ownAddresses_ = new QLabel(hostBox);
     ownAddresses_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     hostForm->addRow(tr("Your friend joins at:"), ownAddresses_);
+    // The verdict across the box: its longest words take three lines.
+    auto *reachRow = new QHBoxLayout;
+    reach_ = new QLabel(tr("(host to find out)"), hostBox);
+    reach_->setWordWrap(true);
+    reach_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    reach_->setMinimumWidth(44 * reach_->fontMetrics().averageCharWidth());
+    reach_->setMinimumHeight(3 * reach_->fontMetrics().lineSpacing());
+    reach_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    reachRow->addWidget(reach_, 1);
+    copy_ = new QPushButton(tr("Copy"), hostBox);
+    copy_->setEnabled(false);
+    reachRow->addWidget(copy_, 0, Qt::AlignTop);
+    hostForm->addRow(new QLabel(tr("From the internet:"), hostBox));
+    hostForm->addRow(reachRow);
     host_ = new QPushButton(tr("Host"), hostBox);
     hostForm->addRow(host_);
     top->addWidget(hostBox);
@@ -96,6 +112,7 @@ NetworkWindow::NetworkWindow(QWidget *parent)
             emit joinAsked(*options);
     });
     connect(address_, &QLineEdit::returnPressed, join_, &QPushButton::click);
+    connect(copy_, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setText(joinAt_); });
     connect(cancel_, &QPushButton::clicked, this, [this] {
         showProblem({});
         emit cancelled();
@@ -112,6 +129,19 @@ void NetworkWindow::setFields(const UdpPeer::Options &options)
                               : QStringLiteral("%1:%2").arg(options.join.host).arg(options.join.port));
     delay_->setValue(options.inputDelay);
     window_ = options.window;
+}
+
+void NetworkWindow::showReach(const QString &text, const QString &joinAt)
+{
+    reach_->setText(text);
+    joinAt_ = joinAt;
+    copy_->setEnabled(!joinAt.isEmpty());
+}
+
+void NetworkWindow::setHostReach(bool askRouter, std::optional<JoinAddress> stun)
+{
+    askRouter_ = askRouter;
+    stun_ = std::move(stun);
 }
 
 void NetworkWindow::setOwnAddresses(const QList<QHostAddress> &addresses)
@@ -139,6 +169,8 @@ UdpPeer::Options NetworkWindow::hostOptions() const
     options.port = quint16(port_->value());
     options.inputDelay = delay_->value();
     options.window = window_;
+    options.askRouter = askRouter_;
+    options.stun = stun_;
     return options;
 }
 

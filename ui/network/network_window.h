@@ -37,12 +37,16 @@ public:
     QSpinBox *delayChoice() const { return delay_; }
     QLabel *ownAddresses() const { return ownAddresses_; }
     QLabel *message() const { return message_; }
+    QLabel *reach() const { return reach_; }
+    QPushButton *copyButton() const { return copy_; }
     QPushButton *hostButton() const { return host_; }
     QPushButton *joinButton() const { return join_; }
     QPushButton *cancelButton() const { return cancel_; }
 
     // The fields as a game from the command line had them.
     void setFields(const UdpPeer::Options &options);
+    // Hosting asks the router to forward the port, and the STUN server.
+    void setHostReach(bool askRouter, std::optional<JoinAddress> stun);
     // This machine's addresses, shown in the form to join; the system's
     // unless set.
     void setOwnAddresses(const QList<QHostAddress> &addresses);
@@ -54,6 +58,9 @@ public:
     UdpPeer::Options hostOptions() const;
     std::optional<UdpPeer::Options> joinOptions();
 
+    // What the host learnt of who can reach it; Copy puts `joinAt` on the
+    // clipboard, and is offered only with one.
+    void showReach(const QString &text, const QString &joinAt = {});
     // Busy: `what` is said, the fields and buttons wait, Cancel is offered.
     void setBusy(const QString &what);
     // Not busy any more; `problem` said, if any. The fields stay as typed.
@@ -75,6 +82,9 @@ private:
     QLineEdit *address_ = nullptr;
     QSpinBox *delay_ = nullptr;
     QLabel *ownAddresses_ = nullptr;
+    QLabel *reach_ = nullptr;
+    QPushButton *copy_ = nullptr;
+    QString joinAt_;
     QLabel *recording_ = nullptr;
     QLabel *message_ = nullptr;
     QPushButton *host_ = nullptr;
@@ -85,6 +95,8 @@ private:
     QPointer<QWidget> focusBefore_;
     // Not in the window: the command line's, kept for the next game.
     int window_ = net::kDefaultWindow;
+    bool askRouter_ = false;
+    std::optional<JoinAddress> stun_;
     bool busy_ = false;
 };
 

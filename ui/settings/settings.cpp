@@ -1,5 +1,8 @@
 #include "ui/settings/settings.h"
 
+#include "internet/stun_message.h"
+#include "udp/udp_peer.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -256,6 +259,25 @@ Controls readControls(const QString &path, QStringList *problems)
             unusable(languageKey, QT_TRANSLATE_NOOP("Settings", "%1=%2 is not system, japanese or english; using %3"),
                      languageName(defaults.language));
     }
+
+    const QString routerKey = QStringLiteral("network/port_mapping");
+    if (settings.contains(routerKey)) {
+        const QString value = textOf(settings, routerKey).toLower();
+        if (value == QLatin1String("yes") || value == QLatin1String("no"))
+            controls.askRouter = value == QLatin1String("yes");
+        else
+            unusable(routerKey, QT_TRANSLATE_NOOP("Settings", "%1=%2 is not yes or no; using %3"),
+                     QStringLiteral("yes"));
+    }
+    const QString stunKey = QStringLiteral("network/stun");
+    if (settings.contains(stunKey)) {
+        const QString value = textOf(settings, stunKey).trimmed();
+        AddressProblem problem;
+        if (value.isEmpty() || parseJoinAddress(value, problem, internet::kStunPort))
+            controls.stunServer = value;
+        else
+            unusable(stunKey, QT_TRANSLATE_NOOP("Settings", "%1=%2 is not an address; using %3"), tr("none"));
+    }
     return controls;
 }
 
@@ -288,6 +310,9 @@ bool writeControls(const QString &path, const Controls &controls, QString *error
     settings.setValue(kPauseEntry, keyName(controls.pauseKey));
     settings.setValue(QStringLiteral("window/zoom"), controls.zoom);
     settings.setValue(QStringLiteral("window/language"), languageName(controls.language));
+    settings.setValue(QStringLiteral("network/port_mapping"),
+                      controls.askRouter ? QStringLiteral("yes") : QStringLiteral("no"));
+    settings.setValue(QStringLiteral("network/stun"), controls.stunServer);
     settings.sync();
     if (settings.status() != QSettings::NoError)
         return fail(tr("%1 could not be written").arg(where));
@@ -309,6 +334,8 @@ Controls mergeControls(const Controls &onDisk, const Controls &started, const Co
 
     merged.zoom = controls::mergeValue(onDisk.zoom, started.zoom, chosen.zoom);
     merged.language = controls::mergeValue(onDisk.language, started.language, chosen.language);
+    merged.askRouter = controls::mergeValue(onDisk.askRouter, started.askRouter, chosen.askRouter);
+    merged.stunServer = controls::mergeValue(onDisk.stunServer, started.stunServer, chosen.stunServer);
     return merged;
 }
 

@@ -28,6 +28,10 @@ struct Controls {
     std::array<int, 2> pad{1, 0};
     int zoom = 1;
     Language language = Language::System;
+    // A host asks its router to forward its port, and this STUN server (none
+    // when empty, HOST[:PORT]) where the internet sees it.
+    bool askRouter = true;
+    QString stunServer;
 
     bool operator==(const Controls &) const = default;
 };

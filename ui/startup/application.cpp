@@ -1,6 +1,7 @@
 #include "ui/startup/application.h"
 
 #include "game_info.h"
+#include "internet/stun_message.h"
 #include "script/script_reader.h"
 #include "ui/common/app_identity.h"
 #include "ui/common/centring.h"
@@ -208,6 +209,18 @@ int runGame(int argc, char **argv)
             n.window = options.window;
         networkOptions = n;
     }
+    // Hosting, from the command line or the network window, asks the router
+    // and the STUN server as the settings and the options say.
+    const bool askRouter = controls.askRouter && !options.noPortMapping;
+    std::optional<JoinAddress> stun = options.stun;
+    if (!stun && !controls.stunServer.isEmpty()) {
+        AddressProblem problem;
+        stun = parseJoinAddress(controls.stunServer, problem, internet::kStunPort);
+    }
+    if (networkOptions && networkOptions->host) {
+        networkOptions->askRouter = askRouter;
+        networkOptions->stun = stun;
+    }
     const bool networked = options.network || networkOptions;
     std::unique_ptr<Recorder> recorder;
     if (!options.record.isEmpty() && !networked) {
@@ -246,6 +259,7 @@ int runGame(int argc, char **argv)
     if (networked) {
         lobby =
             std::make_unique<NetworkLobby>(*window, false, NetworkLobby::Recording{options.record, options.overwrite});
+        lobby->networkWindow().setHostReach(askRouter, stun);
         if (networkOptions) {
             lobby->networkWindow().setFields(*networkOptions);
             lobby->open(*networkOptions);

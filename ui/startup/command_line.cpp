@@ -1,6 +1,7 @@
 #include "ui/startup/command_line.h"
 
 #include "game_info.h"
+#include "internet/stun_message.h"
 #include "network/play_limits.h"
 #include "udp/udp_peer.h"
 #include "ui/network/network_texts.h"
@@ -13,7 +14,21 @@ namespace poyonpa {
 
 namespace {
 
-enum class OptionId { Record, RecordOverwrite, Replay, Controls, Network, Host, Join, Delay, Window, Help, Version };
+enum class OptionId {
+    Record,
+    RecordOverwrite,
+    Replay,
+    Controls,
+    Network,
+    Host,
+    Join,
+    Delay,
+    Window,
+    NoPortMapping,
+    Stun,
+    Help,
+    Version
+};
 
 struct OptionSpec {
     OptionId id;
@@ -46,6 +61,10 @@ constexpr OptionSpec kOptions[] = {
      QT_TRANSLATE_NOOP("Options",
                        "In a network game, run up to TICKS (0 to %1) ticks ahead of the other player's keys; %2 unless "
                        "given.")},
+    {OptionId::NoPortMapping, "no-port-mapping", 0, nullptr,
+     QT_TRANSLATE_NOOP("Options", "A host asks no router to forward its port (by UPnP, then NAT-PMP).")},
+    {OptionId::Stun, "stun", 0, "HOST[:PORT]",
+     QT_TRANSLATE_NOOP("Options", "A host asks this STUN server where the internet sees it (port %1 unless given).")},
     {OptionId::Help, "help", 'h', nullptr, QT_TRANSLATE_NOOP("Options", "Show this help and end.")},
     {OptionId::Version, "version", 0, nullptr, QT_TRANSLATE_NOOP("Options", "Show the version and end.")},
 };
@@ -61,6 +80,7 @@ QString helpOf(const OptionSpec &option)
     case OptionId::Host: return help.arg(net::kDefaultPort);
     case OptionId::Delay: return help.arg(net::kMaxInputDelay).arg(net::kDefaultInputDelay);
     case OptionId::Window: return help.arg(net::kMaxWindow).arg(net::kDefaultWindow);
+    case OptionId::Stun: return help.arg(internet::kStunPort);
     default: return help;
     }
 }
@@ -156,6 +176,7 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
     options = GameOptions{};
     bool recordGiven = false, replayGiven = false;
     QString networkTuned; // --delay or --window, given
+    QString hostTuned;    // --no-port-mapping or --stun, given
     for (qsizetype a = 1; a < arguments.size(); ++a) {
         const QString &arg = arguments[a];
         const OptionSpec *option = nullptr;
@@ -244,6 +265,20 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
             (option->id == OptionId::Delay ? options.inputDelay : options.window) = ticks;
             break;
         }
+        case OptionId::NoPortMapping:
+            options.noPortMapping = true;
+            hostTuned = QLatin1String(option->name);
+            break;
+        case OptionId::Stun: {
+            hostTuned = QLatin1String(option->name);
+            AddressProblem problem;
+            options.stun = parseJoinAddress(value, problem, internet::kStunPort);
+            if (!options.stun) {
+                error = addressProblemMessage(problem);
+                return false;
+            }
+            break;
+        }
         case OptionId::Help: options.help = true; break;
         case OptionId::Version: options.version = true; break;
         }
@@ -274,6 +309,11 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
     }
     if (!networkTuned.isEmpty() && !options.host && !options.join) {
         error = tr("--%1 goes with --host or --join").arg(networkTuned);
+        return false;
+    }
+    // The network window may host: they count there too.
+    if (!hostTuned.isEmpty() && !options.host && !options.network) {
+        error = tr("--%1 goes with --host or --network").arg(hostTuned);
         return false;
     }
     return true;

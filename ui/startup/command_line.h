@@ -26,6 +26,9 @@ struct GameOptions {
     quint16 port = 0;
     int inputDelay = -1;
     int window = -1;
+    // A host's: --no-port-mapping, --stun HOST[:PORT].
+    bool noPortMapping = false;
+    std::optional<JoinAddress> stun;
 };
 // Reads `arguments` (the program's name first, Qt's own options taken out).
 // On a bad command line returns false with `error`.

@@ -53,10 +53,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>no answer from the host</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>the host already has a player</source>
         <translation type="unfinished"></translation>
     </message>
@@ -114,6 +110,42 @@
     </message>
     <message>
         <source>cannot find %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no answer from %1 in %2 s: probably the host&apos;s router lets no game in (its port is not forwarded), or nobody hosts there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Players join at %1: the router opened the port over UPnP.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Players join at %1: the router opened the port over NAT-PMP.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Players join at %1, this machine&apos;s own address; a firewall may still stop them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>this machine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nobody outside can join: no router answered. Forward UDP port %1 to %2 in your router by hand, or let your friend host.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Players then join at %1:%2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nobody outside can join: your router is behind another NAT. Forward UDP port %1 on both routers, or let your friend host.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nobody outside can join: your provider shares one address among many homes (carrier-grade NAT). Let your friend host, or ask the provider for an address of your own.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -183,6 +215,14 @@
         <source>The Pause key pauses the game and resumes it; the controls window (--controls) chooses another key for it.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>A host asks no router to forward its port (by UPnP, then NAT-PMP).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A host asks this STUN server where the internet sees it (port %1 unless given).</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Recorder</name>
@@ -215,6 +255,14 @@
     </message>
     <message>
         <source>%1=%2 is not system, japanese or english; using %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1=%2 is not yes or no; using %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1=%2 is not an address; using %3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -310,6 +358,14 @@
     </message>
     <message>
         <source>--%1 goes with --host or --join</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 goes with --host or --network</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -597,6 +653,14 @@
         <source>Looking up %1...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Asking the router to open UDP port %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Asking the STUN server...</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>poyonpa::NetworkPlay</name>
@@ -672,6 +736,10 @@
         <source>recording</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>waiting for a player at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>poyonpa::NetworkWindow</name>
@@ -725,6 +793,18 @@
     </message>
     <message>
         <source>Host and Join record the game to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(host to find out)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From the internet:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

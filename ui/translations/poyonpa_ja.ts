@@ -53,10 +53,6 @@
         <translation>相手が対戦を抜けました</translation>
     </message>
     <message>
-        <source>no answer from the host</source>
-        <translation>ホストから応答がありません</translation>
-    </message>
-    <message>
         <source>the host already has a player</source>
         <translation>ホストにはもう相手がいます</translation>
     </message>
@@ -115,6 +111,42 @@
     <message>
         <source>cannot find %1</source>
         <translation>%1 が見つかりません</translation>
+    </message>
+    <message>
+        <source>no answer from %1 in %2 s: probably the host&apos;s router lets no game in (its port is not forwarded), or nobody hosts there</source>
+        <translation>%1 から %2 秒間応答がありません。ホストのルーターがゲームを通していない（ポートが転送されていない）か、そこでホストしている人がいないようです</translation>
+    </message>
+    <message>
+        <source>Players join at %1: the router opened the port over UPnP.</source>
+        <translation>%1 で参加できます。ルーターが UPnP でポートを開けました。</translation>
+    </message>
+    <message>
+        <source>Players join at %1: the router opened the port over NAT-PMP.</source>
+        <translation>%1 で参加できます。ルーターが NAT-PMP でポートを開けました。</translation>
+    </message>
+    <message>
+        <source>Players join at %1, this machine&apos;s own address; a firewall may still stop them.</source>
+        <translation>%1（このマシン自身のアドレス）で参加できます。ただしファイアウォールが止めることがあります。</translation>
+    </message>
+    <message>
+        <source>this machine</source>
+        <translation>このマシン</translation>
+    </message>
+    <message>
+        <source>Nobody outside can join: no router answered. Forward UDP port %1 to %2 in your router by hand, or let your friend host.</source>
+        <translation>外からは誰も参加できません。ルーターが応答しませんでした。ルーターで UDP ポート %1 を %2 へ手動で転送するか、相手にホストしてもらってください。</translation>
+    </message>
+    <message>
+        <source>Players then join at %1:%2.</source>
+        <translation>転送すれば %1:%2 で参加できます。</translation>
+    </message>
+    <message>
+        <source>Nobody outside can join: your router is behind another NAT. Forward UDP port %1 on both routers, or let your friend host.</source>
+        <translation>外からは誰も参加できません。ルーターがもう一つの NAT の内側にあります。両方のルーターで UDP ポート %1 を転送するか、相手にホストしてもらってください。</translation>
+    </message>
+    <message>
+        <source>Nobody outside can join: your provider shares one address among many homes (carrier-grade NAT). Let your friend host, or ask the provider for an address of your own.</source>
+        <translation>外からは誰も参加できません。プロバイダーが一つのアドレスを多くの家庭で共有しています（キャリアグレード NAT）。相手にホストしてもらうか、プロバイダーに専用のアドレスを頼んでください。</translation>
     </message>
 </context>
 <context>
@@ -183,6 +215,14 @@
         <source>The Pause key pauses the game and resumes it; the controls window (--controls) chooses another key for it.</source>
         <translation>Pause キーでゲームを一時停止・再開します。操作設定ウィンドウ（--controls）で別のキーにできます。</translation>
     </message>
+    <message>
+        <source>A host asks no router to forward its port (by UPnP, then NAT-PMP).</source>
+        <translation>ホストはルーターにポートの転送を頼みません（UPnP、NAT-PMP）。</translation>
+    </message>
+    <message>
+        <source>A host asks this STUN server where the internet sees it (port %1 unless given).</source>
+        <translation>ホストはこの STUN サーバーに、インターネットから見た自分のアドレスを尋ねます（指定がなければポート %1）。</translation>
+    </message>
 </context>
 <context>
     <name>Recorder</name>
@@ -216,6 +256,14 @@
     <message>
         <source>%1=%2 is not system, japanese or english; using %3</source>
         <translation>%1=%2 は system、japanese、english のどれでもありません。%3 を使います</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not yes or no; using %3</source>
+        <translation>%1=%2 は yes でも no でもありません。%3 を使います</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not an address; using %3</source>
+        <translation>%1=%2 はアドレスではありません。%3 を使います</translation>
     </message>
 </context>
 <context>
@@ -311,6 +359,14 @@
     <message>
         <source>--%1 goes with --host or --join</source>
         <translation>--%1 は --host か --join と一緒に使います</translation>
+    </message>
+    <message>
+        <source>--%1 goes with --host or --network</source>
+        <translation>--%1 は --host か --network と一緒に指定してください</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>なし</translation>
     </message>
 </context>
 <context>
@@ -597,6 +653,14 @@
         <source>Looking up %1...</source>
         <translation>%1 を探しています...</translation>
     </message>
+    <message>
+        <source>Asking the router to open UDP port %1...</source>
+        <translation>ルーターに UDP ポート %1 を開けるよう頼んでいます...</translation>
+    </message>
+    <message>
+        <source>Asking the STUN server...</source>
+        <translation>STUN サーバーに尋ねています...</translation>
+    </message>
 </context>
 <context>
     <name>poyonpa::NetworkPlay</name>
@@ -672,6 +736,10 @@
         <source>recording</source>
         <translation>録画中</translation>
     </message>
+    <message>
+        <source>waiting for a player at %1</source>
+        <translation>%1 でプレーヤーを待っています</translation>
+    </message>
 </context>
 <context>
     <name>poyonpa::NetworkWindow</name>
@@ -726,6 +794,18 @@
     <message>
         <source>Host and Join record the game to %1</source>
         <translation>ホストでも参加でも対戦を %1 に記録します</translation>
+    </message>
+    <message>
+        <source>(host to find out)</source>
+        <translation>（ホストすると分かります）</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>コピー</translation>
+    </message>
+    <message>
+        <source>From the internet:</source>
+        <translation>インターネットから：</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,109 @@
+#include "home_router.h"
+
+#ifdef POYONPA_WITH_NATPMP
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <sys/select.h>
+#endif
+#include <natpmp.h>
+
+#include <chrono>
+#endif
+
+namespace poyonpa::internet {
+
+#ifdef POYONPA_WITH_NATPMP
+
+namespace {
+
+class NatPmpRouter final : public HomeRouter {
+public:
+    explicit NatPmpRouter(int waitMs) : waitMs_(waitMs) {}
+    ~NatPmpRouter() override
+    {
+        if (open_)
+            closenatpmp(&natpmp_);
+    }
+
+    MappingProtocol protocol() const override { return MappingProtocol::NatPmp; }
+
+    std::optional<RouterAnswer> forward(std::uint16_t port, int leaseSeconds) override
+    {
+        if (!open_) {
+            if (initnatpmp(&natpmp_, 0, 0) != 0)
+                return std::nullopt;
+            open_ = true;
+        }
+        natpmpresp_t response{};
+        if (sendnewportmappingrequest(&natpmp_, NATPMP_PROTOCOL_UDP, port, port, std::uint32_t(leaseSeconds)) < 0 ||
+            !answer(response) || response.type != NATPMP_RESPTYPE_UDPPORTMAPPING)
+            return std::nullopt;
+        port_ = port;
+        RouterAnswer a;
+        a.protocol = MappingProtocol::NatPmp;
+        a.externalPort = response.pnu.newportmapping.mappedpublicport;
+        if (sendpublicaddressrequest(&natpmp_) >= 0 && answer(response) &&
+            response.type == NATPMP_RESPTYPE_PUBLICADDRESS)
+            a.externalAddress = Ipv4{ntohl(response.pnu.publicaddress.addr.s_addr)};
+        return a;
+    }
+
+    void remove() override
+    {
+        if (!open_ || port_ == 0)
+            return;
+        // A lifetime of 0 takes the forward back.
+        natpmpresp_t response{};
+        if (sendnewportmappingrequest(&natpmp_, NATPMP_PROTOCOL_UDP, port_, 0, 0) >= 0)
+            answer(response);
+        port_ = 0;
+    }
+
+private:
+    // The library retries on its own schedule for a minute; the game waits
+    // only `waitMs_` for the router.
+    bool answer(natpmpresp_t &response)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs_);
+        for (;;) {
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (left <= std::chrono::milliseconds(0))
+                return false;
+            timeval timeout{};
+            if (getnatpmprequesttimeout(&natpmp_, &timeout) < 0)
+                return false;
+            const long leftUs = long(std::chrono::duration_cast<std::chrono::microseconds>(left).count());
+            if (long(timeout.tv_sec) * 1000000 + long(timeout.tv_usec) > leftUs) {
+                timeout.tv_sec = leftUs / 1000000;
+                timeout.tv_usec = leftUs % 1000000;
+            }
+            fd_set read;
+            FD_ZERO(&read);
+            FD_SET(natpmp_.s, &read);
+            select(natpmp_.s + 1, &read, nullptr, nullptr, &timeout);
+            const int result = readnatpmpresponseorretry(&natpmp_, &response);
+            if (result == 0)
+                return true;
+            if (result != NATPMP_TRYAGAIN)
+                return false;
+        }
+    }
+
+    int waitMs_;
+    bool open_ = false;
+    natpmp_t natpmp_{};
+    std::uint16_t port_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<HomeRouter> makeNatPmpRouter(int waitMs) { return std::make_unique<NatPmpRouter>(waitMs); }
+
+#else
+
+std::unique_ptr<HomeRouter> makeNatPmpRouter(int) { return nullptr; }
+
+#endif
+
+} // namespace poyonpa::internet
