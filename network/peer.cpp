@@ -21,8 +21,11 @@ Peer::Peer(Session &session, PeerSettings settings, Send send, std::string hostA
     : session_(session), settings_(std::move(settings)), send_(std::move(send)), other_(std::move(hostAddress)),
       clocks_(!settings_.host)
 {
-    settings_.inputDelay = std::clamp(settings_.inputDelay, 0, kMaxInputDelay);
     settings_.window = std::clamp(settings_.window, 0, kMaxWindow);
+    // In lockstep a tick waits for the other side's input: were no input
+    // decided before its tick, two sides in lockstep would wait for each
+    // other for ever.
+    settings_.inputDelay = std::clamp(settings_.inputDelay, settings_.window == 0 ? 1 : 0, kMaxInputDelay);
     if (settings_.host) {
         sessionNumber_ = settings_.nonce;
         secret_ = settings_.secret;

@@ -31,11 +31,8 @@ SimulatedGame &game()
 {
     static std::unique_ptr<SimulatedGame> g;
     // A fresh game now and then: a datagram may well end this one.
-    if (!g || g->host->peer->state() != PeerState::Playing) {
-        g = std::make_unique<SimulatedGame>(LinkConditions{}, 3);
-        while (g->link.now() < 500)
-            g->step();
-    }
+    if (!g || g->host->peer->state() != PeerState::Playing)
+        g = gameInPlay();
     return *g;
 }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace poyonpa;
@@ -48,6 +49,19 @@ Datagram bytesOf(std::initializer_list<int> bytes)
         d.bytes[d.size++] = static_cast<std::uint8_t>(b);
     return d;
 }
+
+// `d` with `bytes` put in at `at`.
+Datagram inserted(Datagram d, std::size_t at, std::initializer_list<int> bytes)
+{
+    std::copy_backward(d.bytes.begin() + std::ptrdiff_t(at), d.bytes.begin() + std::ptrdiff_t(d.size),
+                       d.bytes.begin() + std::ptrdiff_t(d.size + bytes.size()));
+    for (int b : bytes)
+        d.bytes[at++] = static_cast<std::uint8_t>(b);
+    d.size += bytes.size();
+    return d;
+}
+
+constexpr std::uint32_t kJoinerNonce = 0x52;
 
 // A game of two sides on a perfect link, run until both play.
 struct PlayingPair {
@@ -100,6 +114,7 @@ struct FrontEndPair {
             link.deliverDue([this](int to, const std::vector<std::uint8_t> &bytes) {
                 if (to == 1 && joinerKilled)
                     return;
+                lastHeard[to] = link.now();
                 (to == 0 ? host : joiner)->receive(bytes, to == 0 ? "joiner" : "host", link.now());
             });
             if (link.now() == atMs && at)
@@ -115,6 +130,8 @@ struct FrontEndPair {
     }
     // The joiner's process is gone: it hears, does and writes nothing more.
     bool joinerKilled = false;
+    // When each side (0 host, 1 joiner) last had a datagram.
+    std::int64_t lastHeard[2] = {-1, -1};
     std::function<void()> everyMs;
     SimulatedLink link;
     Session hostSession, joinerSession;
@@ -782,6 +799,141 @@ private slots:
         QCOMPARE(int(host.state()), int(PeerState::Playing));
     }
 
+    // Each bound of the wire on both sides of it: the value at the limit is
+    // read, one past it is not.
+    void wireBounds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("taken");
+        const auto row = [](const std::string &name, const Datagram &d, bool taken) {
+            QTest::newRow(name.c_str()) << QByteArray(reinterpret_cast<const char *>(d.bytes.data()), qsizetype(d.size))
+                                        << taken;
+        };
+        const auto changed = [](Datagram d, std::size_t at, int value) {
+            d.bytes[at] = static_cast<std::uint8_t>(value);
+            return d;
+        };
+        // Offsets as in malformedDatagrams.
+        constexpr std::size_t kProtocol = 4, kTextLength = 6, kRunCount = 47;
+
+        Play full;
+        full.runCount = kMaxRuns;
+        for (std::size_t k = 0; k < kMaxRuns; ++k)
+            full.runs[k] = {1, PlayerInput(k % 2)};
+        const Datagram mostRuns = encode(full);
+        row("48 runs", mostRuns, true);
+        // One run more, as a sender that ignored the limit would write it.
+        Datagram tooMany = inserted(mostRuns, kRunCount + 1 + 2 * kMaxRuns, {1, 0});
+        tooMany.bytes[kRunCount] = std::uint8_t(kMaxRuns + 1);
+        row("49 runs", tooMany, false);
+
+        Hello hello;
+        hello.gameVersion = std::string(kMaxVersionText, 'v');
+        const Datagram longest = encode(hello);
+        row("32-character version", longest, true);
+        Datagram longer = inserted(longest, kTextLength + 1, {'v'});
+        longer.bytes[kTextLength] = std::uint8_t(kMaxVersionText + 1);
+        row("33-character version", longer, false);
+        hello.gameVersion = "1.00";
+        const Datagram plain = encode(hello);
+        row("version with a space", changed(plain, kTextLength + 1, 0x20), true);
+        row("version with 0x1f", changed(plain, kTextLength + 1, 0x1f), false);
+        row("version with a tilde", changed(plain, kTextLength + 1, 0x7e), true);
+        row("version with 0x7f", changed(plain, kTextLength + 1, 0x7f), false);
+        row("version with 0x80", changed(plain, kTextLength + 1, 0x80), false);
+
+        const Datagram bye = encode(Bye{});
+        constexpr std::size_t kByeReason = 6 + 4 + 8;
+        row("bye reason 0", changed(bye, kByeReason, 0), false);
+        row("bye reason 1", changed(bye, kByeReason, 1), true);
+        row("last bye reason", changed(bye, kByeReason, kLastByeReason), true);
+        row("bye reason past the last", changed(bye, kByeReason, kLastByeReason + 1), false);
+
+        Refuse refuse;
+        refuse.gameVersion = "1.00";
+        const Datagram refused = encode(refuse);
+        constexpr std::size_t kRefuseReason = 6;
+        row("refusal reason 0", changed(refused, kRefuseReason, 0), false);
+        row("refusal reason 1", changed(refused, kRefuseReason, int(RefuseReason::Protocol)), true);
+        row("refusal reason 4", changed(refused, kRefuseReason, int(RefuseReason::Full)), true);
+        row("refusal reason 5", changed(refused, kRefuseReason, int(RefuseReason::Full) + 1), false);
+
+        // A welcome, unlike a hello or a refusal, is only of this protocol.
+        const Datagram welcome = encode(Welcome{1, 2, 3});
+        row("welcome of this protocol", welcome, true);
+        row("welcome of the protocol before", changed(welcome, kProtocol, kProtocolVersion - 1), false);
+        row("welcome of the protocol after", changed(welcome, kProtocol, kProtocolVersion + 1), false);
+        row("bye of the protocol after", changed(bye, kProtocol, kProtocolVersion + 1), false);
+
+        Play counted;
+        counted.tick = 10;
+        counted.confirmed = 10;
+        counted.settled = 10;
+        counted.runCount = 2;
+        counted.runs[0] = {255, 0};
+        counted.runs[1] = {255, 0};
+        counted.firstTick = std::uint32_t(UINT32_MAX - 510);
+        row("inputs up to the tick counter's end, all confirmed", encode(counted), true);
+        counted.firstTick += 1;
+        row("inputs one past the tick counter's end", encode(counted), false);
+    }
+    void wireBounds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, taken);
+        const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                                 std::size_t(bytes.size()));
+        QCOMPARE(decode(view).has_value(), taken);
+    }
+
+    // The writer keeps to the same bounds: a longer version is cut, and the
+    // cut one is read.
+    void longVersionIsCutToTheLimit()
+    {
+        Hello hello;
+        hello.gameVersion = std::string(kMaxVersionText + 8, 'w');
+        const std::optional<Message> m = decode(encode(hello).view());
+        QVERIFY(m && m->type == MessageType::Hello);
+        QCOMPARE(m->hello.gameVersion, std::string(kMaxVersionText, 'w'));
+    }
+
+    // A joiner takes only the answer to its own hello, from the host it
+    // greeted: any other leaves it waiting, and its own still starts it.
+    void joinerWaitsForItsOwnAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("from");
+        const auto row = [](const char *name, const Datagram &d, const char *from) {
+            QTest::newRow(name) << QByteArray(reinterpret_cast<const char *>(d.bytes.data()), qsizetype(d.size))
+                                << QString(from);
+        };
+        row("welcome for another joiner", encode(Welcome{kJoinerNonce + 1, 7, 9}), "host");
+        row("welcome from elsewhere", encode(Welcome{kJoinerNonce, 7, 9}), "elsewhere");
+        row("refusal for another joiner", encode(refusal(RefuseReason::Full, {kGameVersion, 1}, kJoinerNonce + 1)),
+            "host");
+        row("refusal from elsewhere", encode(refusal(RefuseReason::Full, {kGameVersion, 1}, kJoinerNonce)),
+            "elsewhere");
+    }
+    void joinerWaitsForItsOwnAnswer()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, from);
+        Session session;
+        PeerSettings s = defaultSettings();
+        s.host = false;
+        s.nonce = kJoinerNonce;
+        Peer joiner(
+            session, s, [](const Datagram &, const std::string &) {}, "host");
+        joiner.frame(0, 0);
+        joiner.receive({reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size())},
+                       from.toStdString(), 10);
+        QCOMPARE(int(joiner.state()), int(PeerState::Waiting));
+        QCOMPARE(joiner.counters().strangers, 1LL);
+        QCOMPARE(joiner.otherAddress(), std::string("host"));
+        joiner.receive(encode(Welcome{kJoinerNonce, 7, 9}).view(), "host", 20);
+        QCOMPARE(int(joiner.state()), int(PeerState::Playing));
+    }
+
     void datagramsReadBackAsWritten()
     {
         Play play;
@@ -910,6 +1062,312 @@ private slots:
         QCOMPARE(replay(game.host->recordingText.str()), joined(game.host->trace));
     }
 
+    // The link gone for good: "interrupted" is told at the first frame past
+    // 750 ms of silence, and the game ends by silence at the first frame past
+    // 22 s (20 s heard nothing, then 2 s to agree on the end), on both sides.
+    // The times are written out: they are what the player sees.
+    void silenceIsToldInTime()
+    {
+        using Kind = NetworkEvent::Kind;
+        LinkConditions c;
+        // The joiner's datagrams land on the host's frames: the host sees a
+        // silence of exactly each limit, which is not yet past it.
+        c.delayMs = 17;
+        c.outageAtMs = 3000;
+        c.outageMs = 1'000'000;
+        FrontEndPair pair(c);
+        std::map<Kind, std::int64_t> toldAt[2];
+        pair.host->setEvents([&](const NetworkEvent &e) { toldAt[0][e.kind] = pair.link.now(); });
+        pair.joiner->setEvents([&](const NetworkEvent &e) { toldAt[1][e.kind] = pair.link.now(); });
+        pair.play(60'000);
+        for (int side = 0; side < 2; ++side) {
+            const NetworkGame &game = side == 0 ? *pair.host : *pair.joiner;
+            const std::int64_t heard = pair.lastHeard[side];
+            QVERIFY2(heard >= c.outageAtMs && heard <= c.outageAtMs + 50, std::to_string(heard).c_str());
+            QVERIFY(toldAt[side].count(Kind::Interrupted) && toldAt[side].count(Kind::Ended));
+            const std::int64_t interrupted = toldAt[side][Kind::Interrupted] - heard;
+            QVERIFY2(interrupted > 750 && interrupted <= 760, std::to_string(interrupted).c_str());
+            const std::int64_t ended = toldAt[side][Kind::Ended] - heard;
+            QVERIFY2(ended > 22'000 && ended <= 22'010, std::to_string(ended).c_str());
+            QCOMPARE(int(game.peer().end().reason), int(EndReason::Silent));
+        }
+        QCOMPARE(pair.host->peer().end().tick, pair.joiner->peer().end().tick);
+    }
+
+    // A quit on a clean link: both sides have played out and ended within a
+    // few round trips, not at the play-out's limit. On a dead link the
+    // quitting side gives up waiting after a second.
+    void quitEndsInTime_data()
+    {
+        QTest::addColumn<bool>("hostQuits");
+        QTest::addColumn<bool>("deadLink");
+        QTest::newRow("host quits") << true << false;
+        QTest::newRow("joiner quits") << false << false;
+        QTest::newRow("host quits on a dead link") << true << true;
+        QTest::newRow("joiner quits on a dead link") << false << true;
+    }
+    void quitEndsInTime()
+    {
+        QFETCH(bool, hostQuits);
+        QFETCH(bool, deadLink);
+        constexpr std::int64_t kQuitAt = 5000;
+        LinkConditions c;
+        c.delayMs = 20;
+        if (deadLink) {
+            c.outageAtMs = kQuitAt - 500;
+            c.outageMs = 1'000'000;
+        }
+        FrontEndPair pair(c);
+        std::int64_t endedAt[2] = {-1, -1};
+        pair.host->setEvents([&](const NetworkEvent &e) {
+            if (e.kind == NetworkEvent::Kind::Ended)
+                endedAt[0] = pair.link.now();
+        });
+        pair.joiner->setEvents([&](const NetworkEvent &e) {
+            if (e.kind == NetworkEvent::Kind::Ended)
+                endedAt[1] = pair.link.now();
+        });
+        pair.play(kQuitAt + 5000, kQuitAt, [&] { (hostQuits ? pair.host : pair.joiner)->quit(); });
+        const int quitter = hostQuits ? 0 : 1;
+        if (deadLink) {
+            QVERIFY2(endedAt[quitter] >= kQuitAt + 990 && endedAt[quitter] <= kQuitAt + 1010,
+                     std::to_string(endedAt[quitter] - kQuitAt).c_str());
+            QCOMPARE(int((hostQuits ? pair.host : pair.joiner)->peer().end().reason), int(EndReason::LocalQuit));
+            return;
+        }
+        for (std::int64_t at : endedAt)
+            QVERIFY2(at >= kQuitAt && at <= kQuitAt + 300, std::to_string(at - kQuitAt).c_str());
+        QCOMPARE(int(pair.host->peer().end().reason), int(hostQuits ? EndReason::LocalQuit : EndReason::OtherQuit));
+        QCOMPARE(int(pair.joiner->peer().end().reason), int(hostQuits ? EndReason::OtherQuit : EndReason::LocalQuit));
+    }
+
+    // A joiner whose host never answers says hello ten times a second and
+    // gives up at the first frame past 5 s.
+    void noAnswerIsToldInTime()
+    {
+        Session session;
+        PeerSettings s = defaultSettings();
+        s.host = false;
+        int hellos = 0;
+        Peer joiner(
+            session, s, [&hellos](const Datagram &, const std::string &) { ++hellos; }, "host");
+        constexpr std::int64_t kFirstFrame = 1000;
+        std::int64_t now = kFirstFrame;
+        for (; now < 60'000 && joiner.state() != PeerState::Ended; now += 10)
+            joiner.frame(now, 0);
+        const std::int64_t endedAfter = now - 10 - kFirstFrame;
+        QVERIFY2(endedAfter > 5000 && endedAfter <= 5010, std::to_string(endedAfter).c_str());
+        QCOMPARE(int(joiner.end().reason), int(EndReason::NoAnswer));
+        QCOMPARE(hellos, 51);
+    }
+
+    // A quit on a slow link that loses much: the staying side plays the
+    // leaver's last inputs out, so both end at the leaver's last tick and
+    // both recordings are one. A staying side that stalls as the other
+    // quits (or, in lockstep, waits on the last inputs) is short of that
+    // tick when it hears the goodbye.
+    void slowLossyLinkPlaysOutTheLastInputs_data()
+    {
+        QTest::addColumn<bool>("hostQuits");
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("stallMs");
+        QTest::addColumn<bool>("stallLoses");
+        QTest::newRow("host quits") << true << kDefaultWindow << 0 << false;
+        QTest::newRow("joiner quits") << false << kDefaultWindow << 0 << false;
+        QTest::newRow("host quits, lockstep") << true << 0 << 0 << false;
+        QTest::newRow("joiner quits, lockstep") << false << 0 << 0 << false;
+        QTest::newRow("host quits, the joiner stalls") << true << kDefaultWindow << 400 << false;
+        QTest::newRow("host quits, the joiner stalls and loses what came") << true << kDefaultWindow << 400 << true;
+    }
+    void slowLossyLinkPlaysOutTheLastInputs()
+    {
+        QFETCH(bool, hostQuits);
+        QFETCH(int, window);
+        QFETCH(int, stallMs);
+        QFETCH(bool, stallLoses);
+        LinkConditions c;
+        c.delayMs = 120;
+        c.jitterMs = 20;
+        c.loss = 0.3;
+        PeerSettings s = defaultSettings();
+        s.window = window;
+        SimulatedGame game(c, 23, s);
+        while (game.link.now() < 4000)
+            game.step();
+        SimulatedSide &leaver = hostQuits ? *game.host : *game.joiner;
+        SimulatedSide &stayer = hostQuits ? *game.joiner : *game.host;
+        leaver.peer->quit();
+        const std::int64_t last = leaver.peer->lastTick();
+        game.joinerFrozenUntil = game.link.now() + stallMs;
+        game.frozenLoses = stallLoses;
+        std::int64_t shortWhenTold = -1;
+        while (game.link.now() < 30'000 &&
+               (SimulatedGame::playsOn(*game.host) || SimulatedGame::playsOn(*game.joiner))) {
+            game.step();
+            if (shortWhenTold < 0 && stayer.peer->lastTick() >= 0)
+                shortWhenTold = last - stayer.peer->game()->tick();
+        }
+        if (stallMs > 0)
+            QVERIFY2(shortWhenTold > 0, std::to_string(shortWhenTold).c_str());
+        QCOMPARE(int(leaver.peer->end().reason), int(EndReason::LocalQuit));
+        QCOMPARE(int(stayer.peer->end().reason), int(EndReason::OtherQuit));
+        for (const SimulatedSide *side : {game.host.get(), game.joiner.get()})
+            QCOMPARE(std::int64_t(side->trace.size()) - 1, last);
+        QVERIFY(sameRecordings(game));
+    }
+
+    // Lockstep (no window): every tick waits for both players' inputs, so
+    // the match runs each tick once, never on a guess; and it runs, even
+    // with no input delay asked for.
+    void lockstepRunsNoTickTwice_data()
+    {
+        QTest::addColumn<int>("delay");
+        QTest::newRow("default delay") << kDefaultInputDelay;
+        QTest::newRow("no delay") << 0;
+    }
+    void lockstepRunsNoTickTwice()
+    {
+        QFETCH(int, delay);
+        struct TickCount final : SessionObserver {
+            long long ticks = 0;
+            void ticked(long long) override { ++ticks; }
+        };
+        TickCount counted[2];
+        LinkConditions c;
+        c.delayMs = 30;
+        c.jitterMs = 10;
+        c.loss = 0.05;
+        PeerSettings s = defaultSettings();
+        s.window = 0;
+        s.inputDelay = delay;
+        SimulatedGame game(c, 21, s);
+        game.host->session.addObserver(counted[0]);
+        game.joiner->session.addObserver(counted[1]);
+        game.play(1000);
+        for (int side = 0; side < 2; ++side) {
+            const RollbackGame &g = *(side == 0 ? game.host : game.joiner)->peer->game();
+            QVERIFY2(g.tick() > 200, std::to_string(g.tick()).c_str());
+            QCOMPARE(counted[side].ticks, g.tick());
+            QCOMPARE(g.ticksRunAgain(), std::int64_t(0));
+        }
+        QVERIFY(game.host->trace == game.joiner->trace);
+        game.host->session.removeObserver(counted[0]);
+        game.joiner->session.removeObserver(counted[1]);
+    }
+
+    // Two matches played to their ends, the joiner restarting between them:
+    // the restart reaches both sides at the same tick, each recording has a
+    // check at each match's end, and no restart runs but a confirmed one
+    // (a guess never restarts what the window shows).
+    void matchesEndAndTheJoinerRestarts()
+    {
+        struct Restarts final : SessionObserver {
+            std::vector<long long> at;
+            void inputApplied(long long gameTime, const Input &input) override
+            {
+                if (input.kind == Input::Kind::Restart)
+                    at.push_back(gameTime);
+            }
+        };
+        Restarts run[2];
+        struct Confirmed {
+            std::vector<std::int64_t> restarts;
+            std::vector<std::string> endChecks;
+            bool over = false;
+        };
+        Confirmed confirmed[2];
+        // The games write into these until they are gone.
+        std::ostringstream recordings[2];
+        LinkConditions c;
+        // Longer than the input delay: each side runs the other's inputs on
+        // guesses.
+        c.delayMs = 50;
+        FrontEndPair pair(c);
+        pair.hostSession.addObserver(run[0]);
+        pair.joinerSession.addObserver(run[1]);
+        pair.host->recordTo(recordings[0]);
+        pair.joiner->recordTo(recordings[1]);
+        // Each body into the walls and into the other.
+        pair.host->steer({0, Down}, true);
+        pair.host->steer({0, Right}, true);
+        pair.joiner->steer({1, Up}, true);
+        pair.joiner->steer({1, Left}, true);
+        for (int side = 0; side < 2; ++side) {
+            Confirmed &seen = confirmed[side];
+            (side == 0 ? pair.host : pair.joiner)
+                ->setConfirmedObserver([&seen](std::int64_t tick, const TickInputs &in,
+                                               const Session::Snapshot &after) {
+                    for (int k = 0; k < in.count; ++k)
+                        if (in.inputs[std::size_t(k)].kind == Input::Kind::Restart)
+                            seen.restarts.push_back(tick);
+                    const bool over = after.state.gameOver != 0;
+                    if (over && !seen.over)
+                        seen.endChecks.push_back("check " +
+                                                 traceLine(std::uint64_t(tick + 1), after.state, after.shown) + '\n');
+                    seen.over = over;
+                });
+        }
+        bool restarted = false, quit = false;
+        pair.everyMs = [&] {
+            if (confirmed[1].endChecks.size() == 1 && !restarted) {
+                restarted = true;
+                pair.joiner->pressRestart();
+            }
+            if (confirmed[0].endChecks.size() == 2 && !quit) {
+                quit = true;
+                pair.host->quit();
+            }
+        };
+        pair.play(60'000);
+        QVERIFY(pair.host->ended() && pair.joiner->ended());
+        QCOMPARE(int(pair.host->peer().end().reason), int(EndReason::LocalQuit));
+        QCOMPARE(confirmed[0].restarts.size(), std::size_t(1));
+        QVERIFY(confirmed[1].restarts == confirmed[0].restarts);
+        QCOMPARE(confirmed[0].endChecks.size(), std::size_t(2));
+        QVERIFY(confirmed[1].endChecks == confirmed[0].endChecks);
+        pair.hostSession.removeObserver(run[0]);
+        pair.joinerSession.removeObserver(run[1]);
+        for (int side = 0; side < 2; ++side) {
+            for (long long at : run[side].at)
+                QVERIFY2(at == confirmed[side].restarts[0], std::to_string(at).c_str());
+            QVERIFY(!run[side].at.empty());
+            const std::string text = recordings[side].str();
+            for (const std::string &check : confirmed[side].endChecks)
+                QVERIFY2(text.find(check) != std::string::npos, check.c_str());
+        }
+        QCOMPARE(recordings[1].str(), recordings[0].str());
+    }
+
+    // The rules' fingerprint pinned: a build whose rules play otherwise
+    // anywhere is refused by this one. When the rules change on purpose,
+    // this fails: put the new number here (a game with a build from before
+    // the change is then refused, as it must be).
+    void rulesFingerprintIsPinned() { QCOMPARE(rulesFingerprint(), std::uint64_t(0xb586e94136e1ae82)); }
+
+    // The datagram fuzzer's seeds of a play or a goodbye are of its game:
+    // each gets past the session's number, its secret and the sender's
+    // address, so that what the fuzzer makes of them reaches the game.
+    void fuzzSeedsReachTheGame()
+    {
+        int plays = 0, byes = 0;
+        for (const auto &entry : std::filesystem::directory_iterator(FUZZ_DATAGRAMS_DIR)) {
+            const std::string name = entry.path().filename().string();
+            const bool play = name.starts_with("play"), bye = name.starts_with("bye");
+            if (!play && !bye)
+                continue;
+            std::ifstream file(entry.path(), std::ios::binary);
+            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+            const std::unique_ptr<SimulatedGame> game = gameInPlay();
+            Peer &host = *game->host->peer;
+            const PeerCounters before = host.counters();
+            host.receive(bytes, "joiner", game->link.now());
+            QVERIFY2(host.counters().malformed == before.malformed, name.c_str());
+            QVERIFY2(host.counters().strangers == before.strangers, name.c_str());
+            (play ? plays : byes) += 1;
+        }
+        QVERIFY(plays >= 1 && byes >= 1);
+    }
+
     // A side whose router gave it a new port is taken back from there, by
     // the secret its datagrams carry; a stranger who knows the session's
     // number but not its secret moves nothing and is not answered.
@@ -924,11 +1382,11 @@ private slots:
             if (to == "joiner, new port")
                 game.link.send(0, d);
         };
-        // The stranger's play: the session's number, a wrong secret, and
-        // inputs that would move the joiner's body.
+        // The stranger's play: the session's number, no secret, and inputs
+        // that would move the joiner's body.
         Play forged;
         forged.session = game.host->peer->settings().nonce;
-        forged.secret = 0x5eed;
+        forged.secret = 0;
         forged.tick = forged.confirmed = forged.settled = 0;
         forged.firstTick = std::uint32_t(host.game()->remoteInputsHeld());
         forged.runCount = 1;

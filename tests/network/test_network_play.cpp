@@ -68,6 +68,25 @@ private:
         }
     };
 
+    // A host and a joiner without windows on loopback, both with `options`
+    // (the host on a port of the system's choosing); not started.
+    struct LoopbackPair {
+        Session hostSession, joinerSession;
+        UdpPeer host{hostSession}, joiner{joinerSession};
+        explicit LoopbackPair(UdpPeer::Options options)
+        {
+            NetworkProblem problem;
+            options.host = true;
+            options.port = 0;
+            if (!host.open(options, problem))
+                qFatal("cannot host: %s", qPrintable(problem.detail));
+            options.host = false;
+            options.join = {QStringLiteral("127.0.0.1"), host.localPort()};
+            if (!joiner.open(options, problem))
+                qFatal("cannot join: %s", qPrintable(problem.detail));
+        }
+    };
+
     static bool refusedItemsEnabled(MainWindow &w, bool enabled)
     {
         for (const char *name : {"onePlayer", "twoPlayers", "level"}) {
@@ -239,6 +258,73 @@ private slots:
         QVERIFY(lobby.play() && lobby.play()->playing());
         QVERIFY2(w.windowTitle().contains(QStringLiteral("you play blue")), qPrintable(w.windowTitle()));
         QTRY_VERIFY_WITH_TIMEOUT(w.windowTitle().contains(QStringLiteral("you play blue, network game")), 10000);
+    }
+
+    // Lockstep over UDP (--window 0): each side runs every tick once, none
+    // on a guess, though the keys change every few ticks and no input
+    // delay hides the link.
+    void lockstepOverUdpRunsNoTickTwice()
+    {
+        struct TickCount final : SessionObserver {
+            long long ticks = 0;
+            void ticked(long long) override { ++ticks; }
+        };
+        TickCount counted[2];
+        UdpPeer::Options options;
+        options.window = 0;
+        options.inputDelay = 0;
+        LoopbackPair pair(options);
+        UdpPeer &host = pair.host, &joiner = pair.joiner;
+        pair.hostSession.addObserver(counted[0]);
+        pair.joinerSession.addObserver(counted[1]);
+        const auto forget = qScopeGuard([&] {
+            pair.hostSession.removeObserver(counted[0]);
+            pair.joinerSession.removeObserver(counted[1]);
+        });
+        int frames[2] = {0, 0};
+        host.start([&] { host.game().steer({0, Down}, ++frames[0] / 3 % 2 == 0); });
+        joiner.start([&] { joiner.game().steer({1, Left}, ++frames[1] / 5 % 2 == 0); });
+        const auto confirmed = [](UdpPeer &peer) {
+            const net::RollbackGame *game = peer.game().peer().game();
+            return game ? game->confirmed() : 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(confirmed(host) > 200 && confirmed(joiner) > 200, 30000);
+        for (int side = 0; side < 2; ++side) {
+            const net::RollbackGame &game = *(side == 0 ? host : joiner).game().peer().game();
+            QCOMPARE(game.ticksRunAgain(), std::int64_t(0));
+            QCOMPARE(counted[side].ticks, game.tick());
+        }
+    }
+
+    // Over UDP, a stranger who has the session's number but not its secret
+    // is not taken for the other player: the game plays on with its own.
+    void strangerWithoutTheSecretOverUdp()
+    {
+        LoopbackPair pair({});
+        UdpPeer &host = pair.host;
+        host.start();
+        pair.joiner.start();
+        const net::Peer &peer = host.game().peer();
+        QTRY_VERIFY_WITH_TIMEOUT(peer.state() == net::PeerState::Playing && peer.game()->confirmed() > 50, 20000);
+        const std::string player = peer.otherAddress();
+        net::Play forged;
+        forged.session = peer.settings().nonce;
+        forged.firstTick = std::uint32_t(peer.game()->remoteInputsHeld());
+        forged.runCount = 1;
+        forged.runs[0] = {40, net::directionBit(Up)};
+        const net::Datagram d = net::encode(forged);
+        QUdpSocket stranger;
+        QVERIFY(stranger.bind(QHostAddress::LocalHost, 0));
+        const long long strangers = peer.counters().strangers;
+        for (int k = 0; k < 5; ++k)
+            stranger.writeDatagram(reinterpret_cast<const char *>(d.bytes.data()), qint64(d.size),
+                                   QHostAddress::LocalHost, host.localPort());
+        QTRY_VERIFY_WITH_TIMEOUT(peer.counters().strangers >= strangers + 5 || peer.counters().moved > 0, 10000);
+        QCOMPARE(peer.otherAddress(), player);
+        QCOMPARE(peer.counters().moved, 0LL);
+        const std::int64_t confirmed = peer.game()->confirmed();
+        QTRY_VERIFY_WITH_TIMEOUT(peer.game()->confirmed() > confirmed + 100, 20000);
+        QCOMPARE(int(peer.state()), int(net::PeerState::Playing));
     }
 
     // The numbered recordings of the games after the first.

@@ -35,6 +35,8 @@ inline PeerSettings defaultSettings()
     PeerSettings s;
     s.gameVersion = kGameVersion;
     s.rules = rulesFingerprint();
+    // Not zero, as a stranger's datagram or a side that lost it would carry.
+    s.secret = 0x5ec2e7'0000'5ec2e7ULL;
     return s;
 }
 
@@ -115,5 +117,15 @@ public:
     RandomPlayer hostPlayer, joinerPlayer;
     std::unique_ptr<SimulatedSide> host, joiner;
 };
+
+// A game half a second into play on a perfect link, as the datagram fuzzer
+// feeds it: the fuzzer's seeds carry this game's session number and secret.
+inline std::unique_ptr<SimulatedGame> gameInPlay()
+{
+    auto game = std::make_unique<SimulatedGame>(LinkConditions{}, 3);
+    while (game->link.now() < 500)
+        game->step();
+    return game;
+}
 
 } // namespace poyonpa::net
