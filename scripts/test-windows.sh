@@ -170,6 +170,18 @@ poyonpa-sim: no player joined in 6 s
 EXPECTED
 }
 check "Windows runner hosting: no router answered, within 5 s" host_verdict
+# The small internet's UPnP home with the Windows runner as its host: it
+# opens its port through the router, a Linux runner joins from the other
+# home, both record the same bytes, and no forward is left.
+internet_host() {
+    local sim=$PWD/build/release/tools/poyonpa-sim status=0
+    [[ -x $sim ]] || { echo "skipped: no Linux runner in build/release to join with"; return 0; }
+    SMALL_INTERNET_CASES=upnp SMALL_INTERNET_HOST="$PWD/tests/network/wine_runner.sh $PWD/build/windows/poyonpa-sim.exe" \
+        WINEPATH="$POYONPA_QT_WINDOWS/bin" tests/network/small_internet.sh "$sim" "$PWD/tests/network" || status=$?
+    [[ $status -ne 77 ]] || return 0
+    return "$status"
+}
+check "Windows runner hosting behind a UPnP router, a Linux runner joining" internet_host
 wineserver -p
 echo "port mapping checked in $((SECONDS - mapping_start)) s"
 

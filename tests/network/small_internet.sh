@@ -16,6 +16,9 @@
 # nftables; exits 77 (skipped) without them.
 set -euo pipefail
 sim=$1 here=$2
+# SMALL_INTERNET_HOST: another runner for the hosts, a command of words
+# (e.g. the Windows runner under Wine, tests/network/wine_runner.sh).
+read -r -a host_sim <<<"${SMALL_INTERNET_HOST:-$sim}"
 prefix=pyp$$-
 work=$(mktemp -d)
 # shellcheck source=small_internet_net.sh
@@ -88,7 +91,7 @@ host_start() {
     local ns=$1 port=$2
     shift 2
     host_began=$EPOCHREALTIME
-    ip netns exec "$prefix$ns" "$sim" --host "$port" --wait 30 --record "$work/$case_name.host.rec" "$@" \
+    ip netns exec "$prefix$ns" "${host_sim[@]}" --host "$port" --wait 30 --record "$work/$case_name.host.rec" "$@" \
         "$work/host.sim" >"$work/$case_name.host.trace" 2>"$work/$case_name.host.err" &
     host_pid=$!
 }
@@ -287,7 +290,7 @@ case_cgnat_miniupnpd() {
     [[ -z $twice ]] || fail "$twice"
     say "7 carrier-grade NAT, miniupnpd: the host said after $verdict_after s: ${verdict#poyonpa-sim: }"
     figure "7 CGNAT, miniupnpd: the host's verdict after" "$verdict_after s"
-    [[ $verdict == *"nobody outside can join"* ]] || fail "the host says players can join"
+    [[ $verdict == *"forwards nothing"* ]] || fail "the host did not say the router forwards nothing"
 }
 case_cgnat() {
     ip netns exec "${prefix}rc" python3 "$here/plain_igd.py" "$lan_c.1" "$cgnat_c" "$work/igd.leases" \
