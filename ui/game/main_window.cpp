@@ -168,6 +168,7 @@ void MainWindow::showCentred()
     poyonpa::showCentred(this);
     activateWindow();
     centralWidget()->setFocus();
+    emit cameUp();
 }
 
 bool MainWindow::takesPlayerInput() const

@@ -75,6 +75,10 @@ public slots:
     // caption says so.
     void togglePause();
 
+signals:
+    // The window is on the screen, after the splash.
+    void cameUp();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

@@ -4,6 +4,7 @@
 #include "ui/game/main_window.h"
 
 #include <QFileInfo>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -56,8 +57,10 @@ void NetworkLobby::open(const UdpPeer::Options &options)
                                      : tr("Asking the STUN server..."));
         connect(play_.get(), &NetworkPlay::judged, this, [this](const QString &message, const QString &joinAt) {
             networkWindow_.showReach(message, joinAt);
-            // Above the game's window, which came up after it.
-            showNetworkWindow();
+            // Above the game's window; one still behind its splash raises
+            // it as it comes up.
+            if (window_.isVisible())
+                showNetworkWindow();
         });
         connect(play_.get(), &NetworkPlay::joined, this, [this] {
             networkWindow_.hide();
@@ -100,8 +103,21 @@ void NetworkLobby::handOver()
         window_.activateWindow();
     }
     play_->start();
-    if (hostAsks_)
+    if (hostAsks_) {
         showNetworkWindow();
+        connect(
+            &window_, &MainWindow::cameUp, this,
+            [this] {
+                if (!hostAsks_ || !networkWindow_.isVisible())
+                    return;
+                // The window manager maps the game's window after this
+                // call: kept above it as its own window, the network window
+                // stays in sight.
+                networkWindow_.windowHandle()->setTransientParent(window_.windowHandle());
+                showNetworkWindow();
+            },
+            Qt::SingleShotConnection);
+    }
     emit started();
 }
 

@@ -49,7 +49,7 @@ NetworkWindow::NetworkWindow(QWidget *parent)
     hostForm->addRow(tr("UDP port (open it in your router):"), port_);
     ownAddresses_ = new QLabel(hostBox);
     ownAddresses_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    hostForm->addRow(tr("Your friend joins at:"), ownAddresses_);
+    hostForm->addRow(tr("On this network, at:"), ownAddresses_);
     // The verdict across the box: its longest words take three lines.
     auto *reachRow = new QHBoxLayout;
     reach_ = new QLabel(tr("(host to find out)"), hostBox);

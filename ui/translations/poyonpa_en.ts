@@ -784,10 +784,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Your friend joins at:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Join a host (you play blue)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -809,6 +805,10 @@
     </message>
     <message>
         <source>From the internet:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On this network, at:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -784,10 +784,6 @@
         <translation>ホスト：相手を待つ（あなたは赤）</translation>
     </message>
     <message>
-        <source>Your friend joins at:</source>
-        <translation>相手が参加するアドレス:</translation>
-    </message>
-    <message>
         <source>Join a host (you play blue)</source>
         <translation>ホストに参加（あなたは青）</translation>
     </message>
@@ -810,6 +806,10 @@
     <message>
         <source>From the internet:</source>
         <translation>インターネットから：</translation>
+    </message>
+    <message>
+        <source>On this network, at:</source>
+        <translation>同じネットワークからは：</translation>
     </message>
 </context>
 <context>
