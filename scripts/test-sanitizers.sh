@@ -6,4 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 cmake --preset asan >/dev/null
 cmake --build --preset asan
-ctest --preset asan "$@"
+# The small internet's games through a port forwarded by hand, a blackout
+# and a new port play the runner's code that the network tests here play
+# already; only the routers' cases are new to the sanitizers.
+SMALL_INTERNET_CASES=${SMALL_INTERNET_CASES:-upnp natpmp cgnat-miniupnpd cgnat} ctest --preset asan "$@"
