@@ -13,7 +13,6 @@ namespace poyonpa::internet {
 class HomeRouter {
 public:
     virtual ~HomeRouter();
-    virtual MappingProtocol protocol() const = 0;
     // Forwards the internet's UDP traffic for `port` to this machine's
     // `port`, for `leaseSeconds`; asked again, the lease is renewed. Nothing
     // when no router of this kind answered; `forwarded` false when one

@@ -46,10 +46,7 @@ std::optional<Ipv4> parseIpv4(std::string_view text)
     return Ipv4{value};
 }
 
-bool isPrivate(Ipv4 a)
-{
-    return within(a, 0x0a000000, 8) || within(a, 0xac100000, 12) || within(a, 0xc0a80000, 16);
-}
+bool isPrivate(Ipv4 a) { return within(a, 0x0a000000, 8) || within(a, 0xac100000, 12) || within(a, 0xc0a80000, 16); }
 
 bool isCarrierGrade(Ipv4 a) { return within(a, 0x64400000, 10); }
 

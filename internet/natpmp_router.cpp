@@ -26,8 +26,6 @@ public:
             closenatpmp(&natpmp_);
     }
 
-    MappingProtocol protocol() const override { return MappingProtocol::NatPmp; }
-
     std::optional<RouterAnswer> forward(std::uint16_t port, int leaseSeconds) override
     {
         if (!open_) {
@@ -61,7 +59,7 @@ public:
         // A lifetime of 0 takes the forward back.
         natpmpresp_t response{};
         if (sendnewportmappingrequest(&natpmp_, NATPMP_PROTOCOL_UDP, port_, 0, 0) >= 0)
-            (void)answer(response);
+            answer(response);
         port_ = 0;
     }
 

@@ -28,8 +28,6 @@ public:
             FreeUPNPUrls(&urls_);
     }
 
-    MappingProtocol protocol() const override { return MappingProtocol::Upnp; }
-
     std::optional<RouterAnswer> forward(std::uint16_t port, int leaseSeconds) override
     {
         if (!found_ && !discover())
@@ -41,22 +39,19 @@ public:
         if (UPNP_GetExternalIPAddress(urls_.controlURL, data_.first.servicetype, external) == UPNPCOMMAND_SUCCESS)
             answer.externalAddress = parseIpv4(external);
         const std::string portText = std::to_string(port);
-        int result = UPNP_AddPortMapping(urls_.controlURL, data_.first.servicetype, portText.c_str(), portText.c_str(),
-                                         lanAddress_, kDescription, "UDP", nullptr,
-                                         std::to_string(leaseSeconds).c_str());
+        int result =
+            UPNP_AddPortMapping(urls_.controlURL, data_.first.servicetype, portText.c_str(), portText.c_str(),
+                                lanAddress_, kDescription, "UDP", nullptr, std::to_string(leaseSeconds).c_str());
         if (result == kOnlyPermanentLeases)
-            result = UPNP_AddPortMapping(urls_.controlURL, data_.first.servicetype, portText.c_str(),
-                                         portText.c_str(), lanAddress_, kDescription, "UDP", nullptr, "0");
+            result = UPNP_AddPortMapping(urls_.controlURL, data_.first.servicetype, portText.c_str(), portText.c_str(),
+                                         lanAddress_, kDescription, "UDP", nullptr, "0");
         answer.forwarded = result == UPNPCOMMAND_SUCCESS;
         if (answer.forwarded)
             port_ = port;
         return answer;
     }
 
-    std::optional<Ipv4> localAddress() const override
-    {
-        return found_ ? parseIpv4(lanAddress_) : std::nullopt;
-    }
+    std::optional<Ipv4> localAddress() const override { return found_ ? parseIpv4(lanAddress_) : std::nullopt; }
 
     void remove() override
     {

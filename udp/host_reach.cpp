@@ -38,8 +38,8 @@ HostReach::HostReach(Options options, std::vector<std::unique_ptr<internet::Home
         mapper_ = std::make_unique<internet::PortMapper>(
             std::move(routers), options_.port, internet::kLeaseSeconds,
             [this](const std::optional<internet::RouterAnswer> &answer, std::optional<internet::Ipv4> local) {
-                QMetaObject::invokeMethod(this, [this, answer, local] { routerAnswered(answer, local); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, answer, local] { routerAnswered(answer, local); }, Qt::QueuedConnection);
             });
     }
     if (options_.stun) {
@@ -58,7 +58,8 @@ HostReach::HostReach(Options options, std::vector<std::unique_ptr<internet::Home
         }
     }
     if (routerDone_ && stunDone_)
-        QMetaObject::invokeMethod(this, [this] { judgeWhenKnown(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { judgeWhenKnown(false); }, Qt::QueuedConnection);
 }
 
 HostReach::~HostReach()
@@ -109,11 +110,9 @@ void HostReach::stunAnswer(std::span<const std::uint8_t> bytes, const QHostAddre
     judgeWhenKnown(false);
 }
 
-void HostReach::routerAnswered(const std::optional<internet::RouterAnswer> &answer,
-                               std::optional<internet::Ipv4> local)
+void HostReach::routerAnswered(const std::optional<internet::RouterAnswer> &answer, std::optional<internet::Ipv4> local)
 {
     routerDone_ = true;
-    routerAnsweredMs_ = clock_.elapsed();
     facts_.router = answer;
     // The router's view of this machine beats the route's guess.
     if (local)

@@ -49,9 +49,7 @@ public:
     void stunAnswer(std::span<const std::uint8_t> bytes, const QHostAddress &from, quint16 port);
 
     const std::optional<internet::Verdict> &verdict() const { return verdict_; }
-    // Milliseconds from the start to the router's answer and to the
-    // latest verdict (-1 before).
-    qint64 routerAnsweredMs() const { return routerAnsweredMs_; }
+    // Milliseconds from the start to the latest verdict (-1 before).
     qint64 verdictMs() const { return verdictMs_; }
 
 signals:
@@ -78,7 +76,6 @@ private:
     internet::StunTransaction transaction_{};
     int stunLookup_ = -1;
     std::optional<internet::Verdict> verdict_;
-    qint64 routerAnsweredMs_ = -1;
     qint64 verdictMs_ = -1;
     std::unique_ptr<internet::PortMapper> mapper_;
 };

@@ -122,9 +122,11 @@ bool UdpPeer::open(const Options &options, NetworkProblem &problem)
         reach.port = socket_.localPort();
         reach.askRouter = options.askRouter;
         reach.stun = options.stun;
+        std::vector<std::unique_ptr<internet::HomeRouter>> routers;
+        if (options.askRouter)
+            routers = internet::PortMapper::homeRouters();
         reach_ = std::make_unique<HostReach>(
-            reach,
-            options.askRouter ? internet::PortMapper::homeRouters() : decltype(internet::PortMapper::homeRouters()){},
+            reach, std::move(routers),
             [this](std::span<const std::uint8_t> bytes, const QHostAddress &to, quint16 port) {
                 socket_.writeDatagram(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()), to, port);
             });

@@ -93,9 +93,6 @@ public:
     // Whether the first datagram can go out: a host's socket is open, a
     // joiner's host is found.
     bool canSend() const { return options_.host || hostKnown_; }
-    // A host's view of who can reach it; null when it asks nobody, and once
-    // the game has ended (the router's forward is then taken back).
-    const HostReach *reach() const { return reach_.get(); }
     // Milliseconds on this side's clock.
     std::int64_t now() const { return clock_.elapsed(); }
 

@@ -48,9 +48,7 @@ public:
     FakeRouter(MappingProtocol protocol, std::optional<RouterAnswer> answer, RouterLog &log,
                std::optional<Ipv4> local = std::nullopt)
         : protocol_(protocol), answer_(answer), log_(log), local_(local)
-    {
-    }
-    MappingProtocol protocol() const override { return protocol_; }
+    {}
     std::optional<RouterAnswer> forward(std::uint16_t port, int leaseSeconds) override
     {
         log_.add(name() + " forward " + std::to_string(port) + " " + std::to_string(leaseSeconds));
@@ -81,8 +79,14 @@ RouterAnswer answerOf(MappingProtocol protocol, const char *external, std::uint1
 std::vector<std::uint8_t> stunAnswerBytes(const StunTransaction &transaction, std::vector<std::uint8_t> attributes,
                                           std::uint16_t type = 0x0101)
 {
-    std::vector<std::uint8_t> b = {std::uint8_t(type >> 8), std::uint8_t(type), std::uint8_t(attributes.size() >> 8),
-                                   std::uint8_t(attributes.size()), 0x21, 0x12, 0xA4, 0x42};
+    std::vector<std::uint8_t> b = {std::uint8_t(type >> 8),
+                                   std::uint8_t(type),
+                                   std::uint8_t(attributes.size() >> 8),
+                                   std::uint8_t(attributes.size()),
+                                   0x21,
+                                   0x12,
+                                   0xA4,
+                                   0x42};
     for (std::uint8_t t : transaction)
         b.push_back(t);
     for (std::uint8_t a : attributes)
@@ -98,8 +102,18 @@ std::vector<std::uint8_t> addressAttribute(std::uint16_t type, Ipv4 address, std
         port ^= 0x2112;
         a ^= 0x2112A442;
     }
-    return {std::uint8_t(type >> 8), std::uint8_t(type), 0, 8, 0, 1, std::uint8_t(port >> 8), std::uint8_t(port),
-            std::uint8_t(a >> 24), std::uint8_t(a >> 16), std::uint8_t(a >> 8), std::uint8_t(a)};
+    return {std::uint8_t(type >> 8),
+            std::uint8_t(type),
+            0,
+            8,
+            0,
+            1,
+            std::uint8_t(port >> 8),
+            std::uint8_t(port),
+            std::uint8_t(a >> 24),
+            std::uint8_t(a >> 16),
+            std::uint8_t(a >> 8),
+            std::uint8_t(a)};
 }
 
 } // namespace
@@ -192,14 +206,13 @@ void TestInternet::verdicts_data()
         << "192.168.1.2" << 2 << "" << 47099 << "11.0.0.2" << int(K::Reachable) << "11.0.0.2:47099";
     QTest::newRow("no router") << "192.168.1.2" << 0 << "" << 0 << "" << int(K::NoRouter) << "";
     QTest::newRow("no router, STUN tells") << "192.168.1.2" << 0 << "" << 0 << "11.0.0.2" << int(K::NoRouter) << "";
-    QTest::newRow("router's address private") << "192.168.1.2" << 1 << "10.0.0.5" << 47099 << "" << int(K::BehindAnotherNat)
-                                              << "";
+    QTest::newRow("router's address private")
+        << "192.168.1.2" << 1 << "10.0.0.5" << 47099 << "" << int(K::BehindAnotherNat) << "";
     QTest::newRow("STUN sees another address")
         << "192.168.1.2" << 1 << "11.0.0.2" << 47099 << "11.0.0.9" << int(K::BehindAnotherNat) << "";
     QTest::newRow("router's address carrier-grade")
         << "192.168.1.2" << 1 << "100.64.0.2" << 47099 << "11.0.0.4" << int(K::CarrierGradeNat) << "";
-    QTest::newRow("router refuses, says nothing")
-        << "192.168.1.2" << 3 << "" << 0 << "" << int(K::RouterRefused) << "";
+    QTest::newRow("router refuses, says nothing") << "192.168.1.2" << 3 << "" << 0 << "" << int(K::RouterRefused) << "";
     QTest::newRow("router refuses, public address")
         << "192.168.1.2" << 3 << "11.0.0.2" << 0 << "" << int(K::RouterRefused) << "";
     QTest::newRow("router refuses, its address shared")
@@ -225,8 +238,9 @@ void TestInternet::verdicts()
     facts.port = 47099;
     facts.localAddress = parseIpv4(local.toStdString());
     if (router)
-        facts.router = answerOf(router == 2 ? MappingProtocol::NatPmp : MappingProtocol::Upnp,
-                                external.isEmpty() ? nullptr : qPrintable(external), quint16(externalPort), router != 3);
+        facts.router =
+            answerOf(router == 2 ? MappingProtocol::NatPmp : MappingProtocol::Upnp,
+                     external.isEmpty() ? nullptr : qPrintable(external), quint16(externalPort), router != 3);
     facts.stunAddress = parseIpv4(stun.toStdString());
     const Verdict v = judge(facts);
     QCOMPARE(int(v.kind), kind);
@@ -279,7 +293,8 @@ void TestInternet::stunAnswers_data()
     std::vector<std::uint8_t> cut = stunAnswerBytes(t, xorAt);
     cut.resize(19);
     QTest::newRow("shorter than a header") << row(cut) << "";
-    QTest::newRow("the game's own") << QByteArray("PYON\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 20)
+    QTest::newRow("the game's own") << QByteArray(
+                                           "PYON\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 20)
                                     << "";
 }
 
@@ -298,7 +313,8 @@ void TestInternet::stunRequest()
 {
     const StunTransaction t{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const auto r = stunBindingRequest(t);
-    const std::array<std::uint8_t, 20> expected{0, 1, 0, 0, 0x21, 0x12, 0xA4, 0x42, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const std::array<std::uint8_t, 20> expected{0, 1, 0, 0, 0x21, 0x12, 0xA4, 0x42, 1,  2,
+                                                3, 4, 5, 6, 7,    8,    9,    10,   11, 12};
     QCOMPARE(r, expected);
     QVERIFY(looksLikeStun(r));
 }
@@ -310,19 +326,24 @@ void TestInternet::mapperAsksInTurnAndTakesBack_data()
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("answer"); // the protocol and whether it forwarded, or none
 
-    QTest::newRow("UPnP") << "forwards" << "forwards" << QStringList{"upnp forward 47099 1200", "upnp remove"}
-                          << "upnp forwarded";
-    QTest::newRow("NAT-PMP after UPnP")
-        << "silent" << "forwards"
-        << QStringList{"upnp forward 47099 1200", "natpmp forward 47099 1200", "natpmp remove"} << "natpmp forwarded";
+    QTest::newRow("UPnP") << "forwards"
+                          << "forwards" << QStringList{"upnp forward 47099 1200", "upnp remove"} << "upnp forwarded";
+    QTest::newRow("NAT-PMP after UPnP") << "silent"
+                                        << "forwards"
+                                        << QStringList{"upnp forward 47099 1200", "natpmp forward 47099 1200",
+                                                       "natpmp remove"}
+                                        << "natpmp forwarded";
     QTest::newRow("NAT-PMP after UPnP refused")
-        << "refuses" << "forwards"
-        << QStringList{"upnp forward 47099 1200", "natpmp forward 47099 1200", "natpmp remove"} << "natpmp forwarded";
-    QTest::newRow("UPnP's refusal told") << "refuses" << "silent"
+        << "refuses"
+        << "forwards" << QStringList{"upnp forward 47099 1200", "natpmp forward 47099 1200", "natpmp remove"}
+        << "natpmp forwarded";
+    QTest::newRow("UPnP's refusal told") << "refuses"
+                                         << "silent"
                                          << QStringList{"upnp forward 47099 1200", "natpmp forward 47099 1200"}
                                          << "upnp refused";
-    QTest::newRow("neither") << "silent" << "silent"
-                             << QStringList{"upnp forward 47099 1200", "natpmp forward 47099 1200"} << "none";
+    QTest::newRow("neither") << "silent"
+                             << "silent" << QStringList{"upnp forward 47099 1200", "natpmp forward 47099 1200"}
+                             << "none";
 }
 
 void TestInternet::mapperAsksInTurnAndTakesBack()
@@ -339,8 +360,7 @@ void TestInternet::mapperAsksInTurnAndTakesBack()
     };
     RouterLog log;
     std::vector<std::unique_ptr<HomeRouter>> routers;
-    routers.push_back(
-        std::make_unique<FakeRouter>(MappingProtocol::Upnp, answering(upnp, MappingProtocol::Upnp), log));
+    routers.push_back(std::make_unique<FakeRouter>(MappingProtocol::Upnp, answering(upnp, MappingProtocol::Upnp), log));
     routers.push_back(
         std::make_unique<FakeRouter>(MappingProtocol::NatPmp, answering(natpmp, MappingProtocol::NatPmp), log));
     std::mutex mutex;
@@ -427,8 +447,8 @@ void TestInternet::hostVerdictOverASocket()
             // A stranger's answer first: it must be ignored.
             const auto wrong = stunAnswerBytes(t, addressAttribute(0x0020, ip("11.6.6.6"), 1));
             QUdpSocket stranger;
-            stranger.writeDatagram(reinterpret_cast<const char *>(wrong.data()), qint64(wrong.size()), d.senderAddress(),
-                                   quint16(d.senderPort()));
+            stranger.writeDatagram(reinterpret_cast<const char *>(wrong.data()), qint64(wrong.size()),
+                                   d.senderAddress(), quint16(d.senderPort()));
             stun.writeDatagram(reinterpret_cast<const char *>(answer.data()), qint64(answer.size()), d.senderAddress(),
                                quint16(d.senderPort()));
         }
@@ -483,7 +503,6 @@ void TestInternet::routerLateChangesTheVerdict()
     // what it knows in time, then the better news.
     class SlowRouter final : public HomeRouter {
     public:
-        MappingProtocol protocol() const override { return MappingProtocol::Upnp; }
         std::optional<RouterAnswer> forward(std::uint16_t port, int) override
         {
             QThread::msleep(kVerdictWithinMs + 500);
