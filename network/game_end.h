@@ -19,6 +19,9 @@ enum class EndReason {
     Refused,   // the host refused: other versions or rules
     Full,      // the host already has a player
     OutOfStep, // the two matches differ
+    // Before any game: the joiner's host has no address, no player came.
+    HostNotFound,
+    NoPlayer,
 };
 
 struct PeerEnd {

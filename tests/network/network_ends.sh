@@ -4,7 +4,8 @@
 # left alone both leave recordings that replay with every check holding and
 # agree tick for tick; a side sent SIGTERM leaves as on Quit: it says
 # goodbye and exits 0, the other side hears it and exits 0, and the two
-# recordings are the same bytes and replay.
+# recordings are the same bytes and replay; SIGINT does the same; a second
+# signal to a side still leaving ends it at once.
 set -euo pipefail
 sim=$1 relay=$2
 work=$(mktemp -d)
@@ -105,3 +106,29 @@ grep -q 'the other player left the game' "$work/join$round.err" || fail "the joi
 cmp -s "$work/host$round.rec" "$work/join$round.rec" || fail "the recordings after SIGTERM differ"
 replayBoth "$work/host$round.rec" "$work/join$round.rec"
 echo "network_ends: a killed joiner: both replay, agreeing over $killed trace lines; SIGTERM: a goodbye, the same bytes, $agreed trace lines"
+
+# SIGINT leaves as SIGTERM does.
+round=4
+start "$round"
+kill -INT "$host_pid"
+endOf "$host_pid" host_status
+endOf "$join_pid" join_status
+[[ $host_status -eq 0 ]] || fail "the host sent SIGINT exited with $host_status"
+grep -q 'network game left' "$work/host$round.err" || fail "the host sent SIGINT did not leave as on Quit"
+
+# A second signal while the side still plays out its leave (its other side
+# frozen, so the leave waits its whole second) ends it at once.
+catches() { (( 0x$(awk '/^SigCgt/ {print $2}' "/proc/$1/status") & (1 << ($2 - 1)) )); }
+round=5
+start "$round"
+kill -STOP "$join_pid"
+kill -TERM "$host_pid"
+# The first is taken once the program no longer catches the signal.
+for _ in $(seq 3000); do catches "$host_pid" 15 || break; sleep 0.01; done
+catches "$host_pid" 15 && fail "the host never took the first SIGTERM"
+kill -TERM "$host_pid"
+endOf "$host_pid" host_status
+[[ $host_status -eq 143 ]] || fail "the host sent a second SIGTERM while leaving exited with $host_status"
+grep -q 'network game left' "$work/host$round.err" && fail "the host sent a second SIGTERM played its leave out"
+kill -9 "$join_pid"
+echo "network_ends: SIGINT leaves as SIGTERM does; a second SIGTERM while leaving ends the side at once"

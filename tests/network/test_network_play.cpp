@@ -13,6 +13,7 @@
 #include "ui/network/network_play.h"
 #include "ui/network/network_texts.h"
 #include "ui/network/network_window.h"
+#include "udp_side.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -41,7 +42,7 @@ private:
     std::unique_ptr<NetworkPlay> host(MainWindow &w)
     {
         auto play = std::make_unique<NetworkPlay>(w);
-        UdpPeer::Options options;
+        net::SessionOptions options;
         options.host = true;
         options.port = 0;
         QString error;
@@ -54,16 +55,15 @@ private:
     // A headless joiner of the window's game on loopback; it leaves when
     // told.
     struct Joiner {
-        Session session;
-        UdpPeer peer{session};
+        testing::UdpSide peer;
         explicit Joiner(quint16 port)
         {
-            UdpPeer::Options join;
+            net::SessionOptions join;
             join.host = false;
-            join.join = {QStringLiteral("127.0.0.1"), port};
-            NetworkProblem problem;
+            join.join = {"127.0.0.1", port};
+            QString problem;
             if (!peer.open(join, problem))
-                qFatal("cannot join: %s", qPrintable(problem.detail));
+                qFatal("cannot join: %s", qPrintable(problem));
             peer.start();
         }
     };
@@ -71,19 +71,19 @@ private:
     // A host and a joiner without windows on loopback, both with `options`
     // (the host on a port of the system's choosing); not started.
     struct LoopbackPair {
-        Session hostSession, joinerSession;
-        UdpPeer host{hostSession}, joiner{joinerSession};
-        explicit LoopbackPair(UdpPeer::Options options)
+        testing::UdpSide host, joiner;
+        Session &hostSession = host.session, &joinerSession = joiner.session;
+        explicit LoopbackPair(net::SessionOptions options)
         {
-            NetworkProblem problem;
+            QString problem;
             options.host = true;
             options.port = 0;
             if (!host.open(options, problem))
-                qFatal("cannot host: %s", qPrintable(problem.detail));
+                qFatal("cannot host: %s", qPrintable(problem));
             options.host = false;
-            options.join = {QStringLiteral("127.0.0.1"), host.localPort()};
+            options.join = {"127.0.0.1", host.localPort()};
             if (!joiner.open(options, problem))
-                qFatal("cannot join: %s", qPrintable(problem.detail));
+                qFatal("cannot join: %s", qPrintable(problem));
         }
     };
 
@@ -127,9 +127,9 @@ private slots:
         QFETCH(int, port);
         QFETCH(QString, message);
         NetworkWindow w;
-        QList<UdpPeer::Options> asked;
-        connect(&w, &NetworkWindow::joinAsked, &w, [&](const UdpPeer::Options &o) { asked << o; });
-        connect(&w, &NetworkWindow::hostAsked, &w, [&](const UdpPeer::Options &o) { asked << o; });
+        QList<net::SessionOptions> asked;
+        connect(&w, &NetworkWindow::joinAsked, &w, [&](const net::SessionOptions &o) { asked << o; });
+        connect(&w, &NetworkWindow::hostAsked, &w, [&](const net::SessionOptions &o) { asked << o; });
         w.show();
         w.delayChoice()->setValue(3);
         w.addressEntry()->setText(address);
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(asked.size(), message.isEmpty() ? 1 : 0);
         if (!asked.isEmpty()) {
             QVERIFY(!asked[0].host);
-            QCOMPARE(asked[0].join.host, host);
+            QCOMPARE(QString::fromStdString(asked[0].join.host), host);
             QCOMPARE(int(asked[0].join.port), port);
             QCOMPARE(asked[0].inputDelay, 3);
         }
@@ -245,12 +245,11 @@ private slots:
     void aJoinerPlaysBlue()
     {
         MainWindow &w = loaded();
-        Session hostSession;
-        UdpPeer host(hostSession);
-        UdpPeer::Options hosting;
+        testing::UdpSide host;
+        net::SessionOptions hosting;
         hosting.port = 0;
-        NetworkProblem problem;
-        QVERIFY2(host.open(hosting, problem), qPrintable(problem.detail));
+        QString problem;
+        QVERIFY2(host.open(hosting, problem), qPrintable(problem));
         host.start();
         NetworkLobby lobby(w, true, {});
         lobby.networkWindow().addressEntry()->setText(QStringLiteral("127.0.0.1:%1").arg(host.localPort()));
@@ -270,11 +269,11 @@ private slots:
             void ticked(long long) override { ++ticks; }
         };
         TickCount counted[2];
-        UdpPeer::Options options;
+        net::SessionOptions options;
         options.window = 0;
         options.inputDelay = 0;
         LoopbackPair pair(options);
-        UdpPeer &host = pair.host, &joiner = pair.joiner;
+        testing::UdpSide &host = pair.host, &joiner = pair.joiner;
         pair.hostSession.addObserver(counted[0]);
         pair.joinerSession.addObserver(counted[1]);
         const auto forget = qScopeGuard([&] {
@@ -284,7 +283,7 @@ private slots:
         int frames[2] = {0, 0};
         host.start([&] { host.game().steer({0, Down}, ++frames[0] / 3 % 2 == 0); });
         joiner.start([&] { joiner.game().steer({1, Left}, ++frames[1] / 5 % 2 == 0); });
-        const auto confirmed = [](UdpPeer &peer) {
+        const auto confirmed = [](testing::UdpSide &peer) {
             const net::RollbackGame *game = peer.game().peer().game();
             return game ? game->confirmed() : 0;
         };
@@ -301,7 +300,7 @@ private slots:
     void strangerWithoutTheSecretOverUdp()
     {
         LoopbackPair pair({});
-        UdpPeer &host = pair.host;
+        testing::UdpSide &host = pair.host;
         host.start();
         pair.joiner.start();
         const net::Peer &peer = host.game().peer();
@@ -366,7 +365,7 @@ private slots:
         NetworkWindow &n = lobby.networkWindow();
         lobby.showNetworkWindow();
         n.delayChoice()->setValue(1);
-        UdpPeer::Options options = n.hostOptions();
+        net::SessionOptions options = n.hostOptions();
         options.port = 0; // the system's choice: the window offers none
         lobby.open(options);
         QVERIFY(lobby.play() && lobby.play()->playing());
@@ -374,7 +373,7 @@ private slots:
         QVERIFY2(w.windowTitle().contains(QStringLiteral("you play red")), qPrintable(w.windowTitle()));
         QVERIFY(refusedItemsEnabled(w, false));
 
-        Joiner other(lobby.play()->udp().localPort());
+        Joiner other(lobby.play()->localPort());
         QTRY_VERIFY_WITH_TIMEOUT(other.peer.game().peer().state() == net::PeerState::Playing, 10000);
         QVERIFY(refusedItemsEnabled(w, false));
         other.peer.quit();
@@ -418,7 +417,7 @@ private slots:
         MainWindow &w = loaded();
         const std::unique_ptr<NetworkPlay> play = host(w);
         QVERIFY2(w.windowTitle().contains(
-                     QStringLiteral("you play red, waiting for a player on UDP port %1").arg(play->udp().localPort())),
+                     QStringLiteral("you play red, waiting for a player on UDP port %1").arg(play->localPort())),
                  qPrintable(w.windowTitle()));
         const MatchState before = w.match().state();
         w.session().playerInput({Input::Kind(kind), value});
@@ -480,7 +479,7 @@ private slots:
         end.ourDigest = 0xab;
         end.theirDigest = 0xcd;
         end.triedAddress = "11.0.0.2:47099";
-        QCOMPARE(endMessage(end), message);
+        QCOMPARE(endMessage({end}), message);
     }
 
     // Who can reach the host, in the window's words; Copy only with an
@@ -553,17 +552,17 @@ private slots:
     void hostingCarriesTheReachChoices()
     {
         NetworkWindow w;
-        QList<UdpPeer::Options> asked;
-        connect(&w, &NetworkWindow::hostAsked, &w, [&](const UdpPeer::Options &o) { asked << o; });
+        QList<net::SessionOptions> asked;
+        connect(&w, &NetworkWindow::hostAsked, &w, [&](const net::SessionOptions &o) { asked << o; });
         w.show();
         w.hostButton()->click();
-        w.setHostReach(true, JoinAddress{QStringLiteral("stun.example.org"), 3478});
+        w.setHostReach(true, net::HostAndPort{"stun.example.org", 3478});
         w.hostButton()->click();
         QCOMPARE(asked.size(), 2);
         QVERIFY(!asked[0].askRouter);
         QVERIFY(!asked[0].stun);
         QVERIFY(asked[1].askRouter);
-        QCOMPARE(asked[1].stun->host, QStringLiteral("stun.example.org"));
+        QCOMPARE(asked[1].stun->host, std::string("stun.example.org"));
         QCOMPARE(asked[1].stun->port, quint16(3478));
     }
 
@@ -584,19 +583,18 @@ private slots:
         const auto restore = qScopeGuard([] { useLanguage(Language::System); });
         MainWindow &w = loaded();
         const std::unique_ptr<NetworkPlay> play = host(w);
-        Session otherSession;
-        auto other = std::make_unique<UdpPeer>(otherSession);
-        UdpPeer::Options join;
+        auto other = std::make_unique<testing::UdpSide>();
+        net::SessionOptions join;
         join.host = false;
-        join.join = {QStringLiteral("127.0.0.1"), play->udp().localPort()};
-        NetworkProblem problem;
-        QVERIFY2(other->open(join, problem), qPrintable(problem.detail));
+        join.join = {"127.0.0.1", play->localPort()};
+        QString problem;
+        QVERIFY2(other->open(join, problem), qPrintable(problem));
         other->start();
-        QTRY_VERIFY_WITH_TIMEOUT(play->udp().game().peer().state() == net::PeerState::Playing, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(play->session().game().peer().state() == net::PeerState::Playing, 10000);
         // Its socket closed, the other side says nothing more.
         other.reset();
         QTRY_VERIFY_WITH_TIMEOUT(w.windowTitle().contains(interrupted), 10000);
-        QCOMPARE(int(play->udp().game().peer().state()), int(net::PeerState::Playing));
+        QCOMPARE(int(play->session().game().peer().state()), int(net::PeerState::Playing));
     }
 
     // A whole game, in each language: the caption follows it and the end
@@ -624,13 +622,12 @@ private slots:
         const auto restore = qScopeGuard([] { useLanguage(Language::System); });
         MainWindow &w = loaded();
         const std::unique_ptr<NetworkPlay> play = host(w);
-        Session otherSession;
-        UdpPeer other(otherSession);
-        UdpPeer::Options join;
+        testing::UdpSide other;
+        net::SessionOptions join;
         join.host = false;
-        join.join = {QStringLiteral("127.0.0.1"), play->udp().localPort()};
-        NetworkProblem problem;
-        QVERIFY2(other.open(join, problem), qPrintable(problem.detail));
+        join.join = {"127.0.0.1", play->localPort()};
+        QString problem;
+        QVERIFY2(other.open(join, problem), qPrintable(problem));
         int frames = 0;
         other.start([&] {
             if (++frames == 30)
@@ -648,7 +645,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.findChild<QMessageBox *>() != nullptr, 5000);
         QVERIFY2(w.findChild<QMessageBox *>()->text().contains(message),
                  qPrintable(w.findChild<QMessageBox *>()->text()));
-        QCOMPARE(int(play->udp().game().peer().end().reason), int(net::EndReason::OtherQuit));
+        QCOMPARE(int(play->session().game().peer().end().reason), int(net::EndReason::OtherQuit));
     }
 };
 

@@ -36,7 +36,7 @@ GameOptions recording(const char *file, bool overwrite = false)
 GameOptions joining(const char *host, quint16 port, int delay = -1)
 {
     GameOptions o;
-    o.join = JoinAddress{QString::fromLatin1(host), port};
+    o.join = net::HostAndPort{host, port};
     o.inputDelay = delay;
     return o;
 }
@@ -48,7 +48,7 @@ GameOptions hosting(bool noPortMapping, const char *stunHost = nullptr, quint16 
     o.host = true;
     o.noPortMapping = noPortMapping;
     if (stunHost)
-        o.stun = JoinAddress{QString::fromLatin1(stunHost), stunPort};
+        o.stun = net::HostAndPort{stunHost, stunPort};
     return o;
 }
 
@@ -135,22 +135,23 @@ private slots:
             << QStringList{"--network", "--window", "3"} << GameOptions{} << "--window goes with --host or --join";
         QTest::newRow("host without port mapping")
             << QStringList{"--host", "--no-port-mapping"} << hosting(true) << QString();
-        QTest::newRow("STUN on its own port")
-            << QStringList{"--stun", "stun.example.org", "--host"} << hosting(false, "stun.example.org", 3478)
-            << QString();
+        QTest::newRow("STUN on its own port") << QStringList{"--stun", "stun.example.org", "--host"}
+                                              << hosting(false, "stun.example.org", 3478) << QString();
         QTest::newRow("STUN on a port given")
             << QStringList{"--host", "--stun=11.0.0.100:4000"} << hosting(false, "11.0.0.100", 4000) << QString();
         QTest::newRow("STUN with the network window") << QStringList{"--network", "--stun", "[::1]"} << [] {
             GameOptions o;
             o.network = true;
-            o.stun = JoinAddress{QStringLiteral("::1"), 3478};
+            o.stun = net::HostAndPort{"::1", 3478};
             return o;
         }() << QString();
         QTest::newRow("STUN without an address")
             << QStringList{"--host", "--stun", ""} << GameOptions{} << "no address to join";
-        QTest::newRow("no port mapping for a joiner") << QStringList{"--join", "a", "--no-port-mapping"}
-                                                      << GameOptions{} << "--no-port-mapping goes with --host or --network";
-        QTest::newRow("STUN alone") << QStringList{"--stun", "a"} << GameOptions{} << "--stun goes with --host or --network";
+        QTest::newRow("no port mapping for a joiner")
+            << QStringList{"--join", "a", "--no-port-mapping"} << GameOptions{}
+            << "--no-port-mapping goes with --host or --network";
+        QTest::newRow("STUN alone") << QStringList{"--stun", "a"} << GameOptions{}
+                                    << "--stun goes with --host or --network";
     }
 
     void options()

@@ -36,7 +36,7 @@ public:
     void showNetworkWindow();
     // Opens the link for a game; the game starts when the first datagram
     // can go out, or the network window says why not.
-    void open(const UdpPeer::Options &options);
+    void open(const net::SessionOptions &options);
     // At the program's end: leaves a game still played.
     void leave();
 

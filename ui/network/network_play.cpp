@@ -1,21 +1,18 @@
 #include "ui/network/network_play.h"
 
-#include "game_info.h"
-#include "network/leave_request.h"
+#include "process/leave_signals.h"
 #include "ui/dialogs/level_dialog.h"
 #include "ui/game/main_window.h"
 #include "ui/network/network_texts.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace poyonpa {
@@ -31,58 +28,62 @@ std::filesystem::path pathOf(const QString &path)
 #endif
 }
 
+QString textOf(const std::filesystem::path &path)
+{
+#ifdef _WIN32
+    return QString::fromStdWString(path.wstring());
+#else
+    return QString::fromStdString(path.string());
+#endif
+}
+
 // The refusal shows this long in the caption.
 constexpr int kRefusalShownMs = 2500;
+// The round trip changes with every datagram: the caption follows it this
+// often, anything else at once.
+constexpr int kRoundTripShownEveryMs = 500;
+// A loaded machine runs its frames late: a leave is waited for this much
+// beyond the session's own bound.
+constexpr std::int64_t kLateFramesMs = 500;
 
 } // namespace
 
-NetworkPlay::NetworkPlay(MainWindow &window, QObject *parent)
-    : QObject(parent), window_(window), udp_(window.session(), this)
+NetworkPlay::NetworkPlay(MainWindow &window, QObject *parent) : QObject(parent), window_(window) {}
+
+NetworkPlay::~NetworkPlay()
 {
-    connect(&udp_, &UdpPeer::framed, this, &NetworkPlay::framed);
-    connect(&udp_, &UdpPeer::addressKnown, this, &NetworkPlay::readyToStart);
-    connect(&udp_, &UdpPeer::failed, this,
-            [this](const NetworkProblem &problem) { emit failed(networkProblemMessage(problem)); });
-    connect(&udp_, &UdpPeer::judged, this, [this](const internet::Verdict &verdict) {
-        joinAt_ = joinAddressOf(verdict);
-        std::fprintf(stderr, "poyonpa: %s\n", qPrintable(verdictMessage(verdict)));
-        showCaption();
-        emit judged(verdictMessage(verdict), joinAt_);
-    });
-    leaveRequests_.setInterval(kTickMilliseconds);
-    connect(&leaveRequests_, &QTimer::timeout, this, [this] {
-        if (net::leaveRequested()) {
-            leaveRequests_.stop();
-            window_.quit();
-        }
-    });
+    takeWindow(false);
+    // The session goes before its transport.
+    session_.reset();
 }
 
-NetworkPlay::~NetworkPlay() { takeWindow(false); }
-
-bool NetworkPlay::open(const UdpPeer::Options &options, QString &error)
+bool NetworkPlay::open(const net::SessionOptions &options, QString &error)
 {
-    NetworkProblem problem;
-    if (!udp_.open(options, problem)) {
-        error = networkProblemMessage(problem);
+    const quint16 port = options.host ? options.port : 0;
+    QString problem;
+    if (!transport_.open(port, problem)) {
+        error = portProblemMessage(port, problem);
         return false;
     }
-    udp_.game().setEvents([this](const net::NetworkEvent &event) { happened(event); });
+    net::SessionOptions chosen = options;
+    chosen.port = transport_.localPort();
+    chosen.reportFolder = pathOf(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    session_ = std::make_unique<net::NetworkSession>(window_.session(), transport_, chosen);
+    session_->setListener(this);
+    session_->start();
     return true;
 }
 
 bool NetworkPlay::record(const QString &path, bool overwrite, QString &error)
 {
-    if (!overwrite && QFileInfo::exists(path)) {
+    switch (session_->recordTo(pathOf(path), overwrite)) {
+    case net::NetworkSession::RecordingProblem::None: break;
+    case net::NetworkSession::RecordingProblem::Exists:
         error = tr("%1 exists: give --record-overwrite to replace it").arg(path);
         return false;
+    case net::NetworkSession::RecordingProblem::CannotWrite: error = tr("cannot write %1").arg(path); return false;
     }
-    recordFile_.open(pathOf(path), std::ios::binary | std::ios::trunc);
-    if (!recordFile_) {
-        error = tr("cannot write %1").arg(path);
-        return false;
-    }
-    udp_.game().recordTo(recordFile_);
+    recordingPath_ = path;
     window_.caption().setNote(Caption::Note::Recording, Caption::bracketed(tr("recording")));
     return true;
 }
@@ -90,9 +91,8 @@ bool NetworkPlay::record(const QString &path, bool overwrite, QString &error)
 void NetworkPlay::start()
 {
     takeWindow(true);
-    net::catchLeaveRequests();
-    leaveRequests_.start();
-    udp_.start();
+    leaveSignals_ = std::make_unique<LeaveSignals>();
+    connect(leaveSignals_.get(), &LeaveSignals::leaveAsked, &window_, &MainWindow::quit);
     showCaption();
 }
 
@@ -130,49 +130,30 @@ void NetworkPlay::takeWindow(bool take)
 
 void NetworkPlay::route(const Input &input)
 {
-    net::NetworkGame &game = udp_.game();
-    switch (input.kind) {
-    case Input::Kind::KeyDown:
-    case Input::Kind::KeyUp:
-        if (const std::optional<Steering> steering = steeringOf(input.value))
-            game.steer(*steering, input.kind == Input::Kind::KeyDown);
+    if (session_->playerInput(input))
         return;
-    case Input::Kind::Restart: game.pressRestart(); return;
-    case Input::Kind::OnePlayer:
-    case Input::Kind::TwoPlayers:
-    case Input::Kind::LevelOk:
-    case Input::Kind::Level:
-    case Input::Kind::DoubleClick:
-        // Both machines play two players at one level: a change on one
-        // alone would part the two games.
-        refusedAt_.start();
-        showCaption();
-        return;
-    }
+    refusedAt_.start();
+    showCaption();
 }
 
 QString NetworkPlay::side() const
 {
-    return udp_.game().peer().settings().host ? tr("you play red") : tr("you play blue");
+    return session_->isHost() ? tr("you play red") : tr("you play blue");
 }
 
 QString NetworkPlay::status() const
 {
     if (refusedAt_.isValid() && refusedAt_.elapsed() < kRefusalShownMs)
         return tr("not during a network game");
-    const net::Peer &peer = udp_.game().peer();
-    switch (peer.state()) {
-    case net::PeerState::Waiting:
-        if (!peer.settings().host)
-            return tr("joining %1").arg(udp_.joining());
-        return joinAt_.isEmpty() ? tr("waiting for a player on UDP port %1").arg(udp_.localPort())
+    switch (phase_) {
+    case Phase::Waiting:
+        if (!session_->isHost())
+            return tr("joining %1").arg(joining_);
+        return joinAt_.isEmpty() ? tr("waiting for a player on UDP port %1").arg(transport_.localPort())
                                  : tr("waiting for a player at %1").arg(joinAt_);
-    case net::PeerState::Playing:
-    case net::PeerState::Leaving:
-        if (peer.interrupted())
-            return tr("link interrupted, %1 s").arg(peer.silenceMs() / 1000);
-        return peer.roundTripMs() < 0 ? tr("network game") : tr("network game, %1 ms").arg(peer.roundTripMs());
-    case net::PeerState::Ended: return tr("network game over");
+    case Phase::Interrupted: return tr("link interrupted, %1 s").arg(silentSeconds_);
+    case Phase::Playing: return roundTripMs_ < 0 ? tr("network game") : tr("network game, %1 ms").arg(roundTripMs_);
+    case Phase::Over: return tr("network game over");
     }
     return {};
 }
@@ -180,59 +161,81 @@ QString NetworkPlay::status() const
 void NetworkPlay::showCaption()
 {
     const QString now = status();
-    const net::Peer &peer = udp_.game().peer();
-    showsRoundTrip_ = peer.state() == net::PeerState::Playing && !peer.interrupted() &&
-                      !(refusedAt_.isValid() && refusedAt_.elapsed() < kRefusalShownMs);
     if (now == shownStatus_)
         return;
     shownStatus_ = now;
-    captionAt_.start();
-    const QString said = peer.state() == net::PeerState::Ended ? now : tr("%1, %2").arg(side(), now);
+    const QString said = phase_ == Phase::Over ? now : tr("%1, %2").arg(side(), now);
     window_.caption().setNote(Caption::Note::Network, Caption::bracketed(said));
 }
 
-void NetworkPlay::happened(const net::NetworkEvent &event)
+void NetworkPlay::happened(const net::SessionEvent &event)
 {
-    if (event.kind == net::NetworkEvent::Kind::Ended)
-        finished();
-    else
+    using Kind = net::SessionEvent::Kind;
+    switch (event.kind) {
+    case Kind::Waiting:
+        joining_ = QString::fromStdString(event.address);
+        if (!event.lookingUp && !ready_) {
+            ready_ = true;
+            emit readyToStart();
+        }
+        break;
+    case Kind::Verdict:
+        joinAt_ = joinAddressOf(*event.verdict);
+        std::fprintf(stderr, "poyonpa: %s\n", qPrintable(verdictMessage(*event.verdict)));
         showCaption();
-    if (event.kind == net::NetworkEvent::Kind::Joined)
+        emit judged(verdictMessage(*event.verdict), joinAt_);
+        return;
+    case Kind::Joined:
+        phase_ = Phase::Playing;
+        showCaption();
         emit joined();
+        return;
+    case Kind::Interrupted:
+        phase_ = Phase::Interrupted;
+        silentSeconds_ = event.seconds;
+        break;
+    case Kind::Resumed: phase_ = Phase::Playing; break;
+    case Kind::Ended:
+        phase_ = Phase::Over;
+        if (!ready_) {
+            // The joiner's host was never found: no game to end.
+            const QString message = endMessage(event.end);
+            emit failed(message);
+            return;
+        }
+        finished(event.end);
+        return;
+    }
+    showCaption();
 }
 
 void NetworkPlay::framed()
 {
+    if (!tookOver_)
+        return;
     window_.view().showMirror(window_.session().shown());
-    // The round trip changes with every datagram: the caption follows it
-    // twice a second, anything else at once.
-    const net::Peer &peer = udp_.game().peer();
-    const bool onlyTheTime = showsRoundTrip_ && peer.state() == net::PeerState::Playing && !peer.interrupted();
-    if (!onlyTheTime || !captionAt_.isValid() || captionAt_.elapsed() >= 500)
-        showCaption();
+    if (phase_ == Phase::Playing && (!roundTripAt_.isValid() || roundTripAt_.elapsed() >= kRoundTripShownEveryMs)) {
+        roundTripAt_.start();
+        roundTripMs_ = session_->figures().roundTripMs;
+    }
+    showCaption();
 }
 
-void NetworkPlay::finished()
+void NetworkPlay::finished(const net::SessionEnd &end)
 {
     window_.view().showMirror(window_.session().shown());
     showCaption();
     // The window plays on its own again, from where the game left it.
     takeWindow(false);
-    const net::NetworkGame &game = udp_.game();
-    const net::PeerEnd &end = game.peer().end();
     QString message = endMessage(end);
-    if (end.reason == net::EndReason::OutOfStep) {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-        QDir().mkpath(folder);
-        const QString name = QDir(folder).filePath(QString::fromStdString(game.outOfStepReportName()));
-        std::ofstream file(pathOf(name), std::ios::binary | std::ios::trunc);
-        file << game.outOfStepReport();
-        message += QStringLiteral("\n") +
-                   (file ? tr("A report is in %1.").arg(name) : tr("No report: cannot write %1.").arg(name));
-    }
+    if (end.how.reason == net::EndReason::OutOfStep)
+        message += QStringLiteral("\n") + (end.reportWritten ? tr("A report is in %1.").arg(textOf(end.reportPath))
+                                                             : tr("No report: cannot write %1.").arg(textOf(end.reportPath)));
+    if (end.recordingFailed)
+        message += QStringLiteral("\n") + tr("cannot write %1").arg(recordingPath_);
     std::fprintf(stderr, "poyonpa: %s\n", qPrintable(message));
     emit ended(message);
-    if (end.reason != net::EndReason::LocalQuit) {
+    if (end.how.reason != net::EndReason::LocalQuit) {
         auto *box = new QMessageBox(QMessageBox::Information, window_.caption().title(),
                                     message + QStringLiteral("\n\n") + tr("Host or join another game?"),
                                     QMessageBox::NoButton, &window_);
@@ -253,14 +256,15 @@ void NetworkPlay::finished()
 
 void NetworkPlay::leave()
 {
-    if (udp_.game().ended())
+    if (!session_ || session_->ended())
         return;
-    udp_.quit();
-    // The other side plays the last inputs out and says so, in a round trip.
+    session_->quit();
+    // The other side plays the last inputs out and says so, in a round
+    // trip; the session ends the game within its own bound whatever comes.
     QEventLoop loop;
-    connect(&udp_, &UdpPeer::ended, &loop, &QEventLoop::quit);
-    QTimer::singleShot(1500, &loop, &QEventLoop::quit);
-    if (!udp_.game().ended())
+    connect(this, &NetworkPlay::ended, &loop, &QEventLoop::quit);
+    QTimer::singleShot(int(net::NetworkSession::kLeaveWithinMs + kLateFramesMs), &loop, &QEventLoop::quit);
+    if (!session_->ended())
         loop.exec();
 }
 

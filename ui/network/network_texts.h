@@ -2,15 +2,15 @@
 // of a game and the problems of an address, a port or a host.
 #pragma once
 
-#include "udp/udp_peer.h"
+#include "network/network_session.h"
 
 #include <QString>
 
 namespace poyonpa {
 
-QString endMessage(const net::PeerEnd &end);
-QString addressProblemMessage(const AddressProblem &problem);
-QString networkProblemMessage(const NetworkProblem &problem);
+QString endMessage(const net::SessionEnd &end);
+QString addressProblemMessage(const net::AddressProblem &problem);
+QString portProblemMessage(quint16 port, const QString &detail);
 // Who can reach a host, and what to do when nobody can.
 QString verdictMessage(const internet::Verdict &verdict);
 // Where a friend joins, as it is typed (empty when nobody outside can).

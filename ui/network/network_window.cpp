@@ -7,8 +7,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHostAddress>
 #include <QLabel>
@@ -108,7 +108,7 @@ NetworkWindow::NetworkWindow(QWidget *parent)
     connect(port_, &QSpinBox::valueChanged, this, &NetworkWindow::showOwnAddresses);
     connect(host_, &QPushButton::clicked, this, [this] { emit hostAsked(hostOptions()); });
     connect(join_, &QPushButton::clicked, this, [this] {
-        if (const std::optional<UdpPeer::Options> options = joinOptions())
+        if (const std::optional<net::SessionOptions> options = joinOptions())
             emit joinAsked(*options);
     });
     connect(address_, &QLineEdit::returnPressed, join_, &QPushButton::click);
@@ -119,14 +119,12 @@ NetworkWindow::NetworkWindow(QWidget *parent)
     });
 }
 
-void NetworkWindow::setFields(const UdpPeer::Options &options)
+void NetworkWindow::setFields(const net::SessionOptions &options)
 {
     if (options.host)
         port_->setValue(options.port);
     else
-        address_->setText(options.join.host.contains(QLatin1Char(':'))
-                              ? QStringLiteral("[%1]:%2").arg(options.join.host).arg(options.join.port)
-                              : QStringLiteral("%1:%2").arg(options.join.host).arg(options.join.port));
+        address_->setText(QString::fromStdString(net::addressText(options.join)));
     delay_->setValue(options.inputDelay);
     window_ = options.window;
 }
@@ -138,7 +136,7 @@ void NetworkWindow::showReach(const QString &text, const QString &joinAt)
     copy_->setEnabled(!joinAt.isEmpty());
 }
 
-void NetworkWindow::setHostReach(bool askRouter, std::optional<JoinAddress> stun)
+void NetworkWindow::setHostReach(bool askRouter, std::optional<net::HostAndPort> stun)
 {
     askRouter_ = askRouter;
     stun_ = std::move(stun);
@@ -162,9 +160,9 @@ void NetworkWindow::setRecording(const QString &path)
     recording_->setVisible(!path.isEmpty());
 }
 
-UdpPeer::Options NetworkWindow::hostOptions() const
+net::SessionOptions NetworkWindow::hostOptions() const
 {
-    UdpPeer::Options options;
+    net::SessionOptions options;
     options.host = true;
     options.port = quint16(port_->value());
     options.inputDelay = delay_->value();
@@ -174,15 +172,15 @@ UdpPeer::Options NetworkWindow::hostOptions() const
     return options;
 }
 
-std::optional<UdpPeer::Options> NetworkWindow::joinOptions()
+std::optional<net::SessionOptions> NetworkWindow::joinOptions()
 {
-    AddressProblem problem;
-    const std::optional<JoinAddress> address = parseJoinAddress(address_->text(), problem);
+    net::AddressProblem problem;
+    const std::optional<net::HostAndPort> address = net::parseHostAndPort(address_->text().toStdString(), problem);
     if (!address) {
         message_->setText(addressProblemMessage(problem));
         return std::nullopt;
     }
-    UdpPeer::Options options;
+    net::SessionOptions options;
     options.host = false;
     options.join = *address;
     options.inputDelay = delay_->value();

@@ -5,7 +5,7 @@
 // said here with every field kept.
 #pragma once
 
-#include "udp/udp_peer.h"
+#include "network/network_session.h"
 
 #include <QList>
 #include <QPointer>
@@ -44,9 +44,9 @@ public:
     QPushButton *cancelButton() const { return cancel_; }
 
     // The fields as a game from the command line had them.
-    void setFields(const UdpPeer::Options &options);
+    void setFields(const net::SessionOptions &options);
     // Hosting asks the router to forward the port, and the STUN server.
-    void setHostReach(bool askRouter, std::optional<JoinAddress> stun);
+    void setHostReach(bool askRouter, std::optional<net::HostAndPort> stun);
     // This machine's addresses, shown in the form to join; the system's
     // unless set.
     void setOwnAddresses(const QList<QHostAddress> &addresses);
@@ -55,8 +55,8 @@ public:
 
     // The options for hosting and for joining; nothing, with the reason in
     // the window, when the address is none.
-    UdpPeer::Options hostOptions() const;
-    std::optional<UdpPeer::Options> joinOptions();
+    net::SessionOptions hostOptions() const;
+    std::optional<net::SessionOptions> joinOptions();
 
     // What the host learnt of who can reach it; Copy puts `joinAt` on the
     // clipboard, and is offered only with one.
@@ -68,8 +68,8 @@ public:
     bool busy() const { return busy_; }
 
 signals:
-    void hostAsked(const UdpPeer::Options &options);
-    void joinAsked(const UdpPeer::Options &options);
+    void hostAsked(const net::SessionOptions &options);
+    void joinAsked(const net::SessionOptions &options);
     void cancelled();
 
 protected:
@@ -96,7 +96,7 @@ private:
     // Not in the window: the command line's, kept for the next game.
     int window_ = net::kDefaultWindow;
     bool askRouter_ = false;
-    std::optional<JoinAddress> stun_;
+    std::optional<net::HostAndPort> stun_;
     bool busy_ = false;
 };
 
