@@ -98,8 +98,8 @@ const std::vector<OptionSpec> &options()
         {OptionId::NoPortMapping, "no-port-mapping", 0, nullptr,
          "a host asks no router to forward its port (by UPnP, then NAT-PMP)", true},
         {OptionId::Stun, "stun", 0, "HOST[:PORT]",
-         "a host asks this STUN server where the internet sees it (port " + std::to_string(poyonpa::internet::kStunPort) +
-             " unless given)",
+         "a host asks this STUN server where the internet sees it (port " +
+             std::to_string(poyonpa::internet::kStunPort) + " unless given)",
          true},
 #endif
         {OptionId::Help, "help", 'h', nullptr, "show this help and end", false},
@@ -204,17 +204,17 @@ int main(int argc, char **argv)
             networked = true;
             network.udp.host = option->id == OptionId::Host;
             network.udp.askRouter = network.udp.host;
-            poyonpa::AddressProblem problem;
+            poyonpa::net::AddressProblem problem;
             if (!network.udp.host) {
                 if (!hasValue)
                     return badCommandLine("--join needs an address");
-                const auto address = poyonpa::parseJoinAddress(QString::fromStdString(shown(args[++k])), problem);
+                const auto address = poyonpa::net::parseHostAndPort(shown(args[++k]), problem);
                 if (!address)
                     return badCommandLine(poyonpa::addressProblemText(problem));
                 network.udp.join = *address;
             } else if (hasValue && !shown(args[k + 1]).empty() &&
                        shown(args[k + 1]).find_first_not_of("0123456789") == std::string::npos) {
-                const auto port = poyonpa::parsePort(QString::fromStdString(shown(args[++k])), problem);
+                const auto port = poyonpa::net::parsePort(shown(args[++k]), problem);
                 if (!port)
                     return badCommandLine(poyonpa::addressProblemText(problem));
                 network.udp.port = *port;
@@ -245,9 +245,9 @@ int main(int argc, char **argv)
         case OptionId::Stun: {
             if (!hasValue)
                 return badCommandLine("--stun needs an address");
-            poyonpa::AddressProblem problem;
-            const auto address = poyonpa::parseJoinAddress(QString::fromStdString(shown(args[++k])), problem,
-                                                           poyonpa::internet::kStunPort);
+            poyonpa::net::AddressProblem problem;
+            const auto address =
+                poyonpa::net::parseHostAndPort(shown(args[++k]), problem, poyonpa::internet::kStunPort);
             if (!address)
                 return badCommandLine(poyonpa::addressProblemText(problem));
             network.udp.stun = *address;

@@ -2,8 +2,8 @@
 
 #include "game_info.h"
 #include "internet/stun_message.h"
+#include "network/address.h"
 #include "network/play_limits.h"
-#include "udp/udp_peer.h"
 #include "ui/network/network_texts.h"
 
 #include <QCoreApplication>
@@ -208,8 +208,8 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
                     ? arguments[++a]
                     : QString();
             if (!port.isEmpty()) {
-                AddressProblem problem;
-                const std::optional<quint16> number = parsePort(port, problem);
+                net::AddressProblem problem;
+                const std::optional<quint16> number = net::parsePort(port.toStdString(), problem);
                 if (!number) {
                     error = addressProblemMessage(problem);
                     return false;
@@ -244,8 +244,8 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
         case OptionId::Network: options.network = true; break;
         case OptionId::Host: break;
         case OptionId::Join: {
-            AddressProblem problem;
-            options.join = parseJoinAddress(value, problem);
+            net::AddressProblem problem;
+            options.join = net::parseHostAndPort(value.toStdString(), problem);
             if (!options.join) {
                 error = addressProblemMessage(problem);
                 return false;
@@ -271,8 +271,8 @@ bool readOptions(const QStringList &arguments, GameOptions &options, QString &er
             break;
         case OptionId::Stun: {
             hostTuned = QLatin1String(option->name);
-            AddressProblem problem;
-            options.stun = parseJoinAddress(value, problem, internet::kStunPort);
+            net::AddressProblem problem;
+            options.stun = net::parseHostAndPort(value.toStdString(), problem, internet::kStunPort);
             if (!options.stun) {
                 error = addressProblemMessage(problem);
                 return false;
