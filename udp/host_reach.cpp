@@ -6,6 +6,24 @@
 
 namespace poyonpa {
 
+namespace {
+
+// Often enough for STUN's retries and the deadline; the lease's renewals
+// need far less.
+constexpr int kAdvanceEveryMs = 50;
+
+// As the socket names an IPv4 sender, mapped to IPv6 or not.
+std::string ipv4Name(const QHostAddress &address, quint16 port)
+{
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    if (!isV4)
+        return {};
+    return internet::Ipv4{v4}.text() + ':' + std::to_string(port);
+}
+
+} // namespace
+
 std::optional<internet::Ipv4> outgoingIpv4()
 {
     // Connecting a datagram socket sends nothing: it only picks the route,
@@ -24,50 +42,43 @@ std::optional<internet::Ipv4> outgoingIpv4()
 
 HostReach::HostReach(Options options, std::vector<std::unique_ptr<internet::HomeRouter>> routers, SendTo send,
                      QObject *parent)
-    : QObject(parent), options_(std::move(options)), send_(std::move(send))
+    : QObject(parent), send_(std::move(send))
 {
     clock_.start();
-    facts_.port = options_.port;
-    facts_.localAddress = outgoingIpv4();
-    deadline_.setSingleShot(true);
-    connect(&deadline_, &QTimer::timeout, this, [this] { judgeWhenKnown(true); });
-    deadline_.start(kVerdictWithinMs);
-    if (options_.askRouter && !routers.empty()) {
-        routerDone_ = false;
-        // The mapper's thread tells its answer; it is read on this one.
-        mapper_ = std::make_unique<internet::PortMapper>(
-            std::move(routers), options_.port, internet::kLeaseSeconds,
-            [this](const std::optional<internet::RouterAnswer> &answer, std::optional<internet::Ipv4> local) {
-                QMetaObject::invokeMethod(
-                    this, [this, answer, local] { routerAnswered(answer, local); }, Qt::QueuedConnection);
-            });
-    }
-    if (options_.stun) {
-        stunDone_ = false;
-        for (std::uint8_t &b : transaction_)
-            b = std::uint8_t(QRandomGenerator::system()->generate());
-        stunAgain_.setInterval(kStunAgainMs);
-        connect(&stunAgain_, &QTimer::timeout, this, &HostReach::sendStun);
+    net::HostReach::Options reach;
+    reach.port = options.port;
+    reach.localAddress = outgoingIpv4();
+    reach.stunAsked = options.stun.has_value();
+    for (std::uint8_t &b : reach.transaction)
+        b = std::uint8_t(QRandomGenerator::system()->generate());
+    std::unique_ptr<internet::PortMapper> mapper;
+    if (options.askRouter)
+        mapper = internet::PortMapper::start(std::move(routers), options.port);
+    reach_ = std::make_unique<net::HostReach>(
+        reach, std::move(mapper),
+        [this](std::span<const std::uint8_t> bytes, const std::string &) { send_(bytes, stunServer_, stunPort_); },
+        clock_.elapsed());
+    connect(&ticks_, &QTimer::timeout, this, &HostReach::advance);
+    ticks_.start(kAdvanceEveryMs);
+    // A verdict there at once is told once the caller could connect.
+    QMetaObject::invokeMethod(this, &HostReach::advance, Qt::QueuedConnection);
+    if (options.stun) {
+        stunPort_ = options.stun->port;
         QHostAddress number;
-        if (number.setAddress(options_.stun->host)) {
+        if (number.setAddress(options.stun->host)) {
             QHostInfo info;
             info.setAddresses({number});
             stunLookedUp(info);
         } else {
-            stunLookup_ = QHostInfo::lookupHost(options_.stun->host, this, SLOT(stunLookedUp(QHostInfo)));
+            stunLookup_ = QHostInfo::lookupHost(options.stun->host, this, SLOT(stunLookedUp(QHostInfo)));
         }
     }
-    if (routerDone_ && stunDone_)
-        QMetaObject::invokeMethod(
-            this, [this] { judgeWhenKnown(false); }, Qt::QueuedConnection);
 }
 
 HostReach::~HostReach()
 {
     if (stunLookup_ >= 0)
         QHostInfo::abortHostLookup(stunLookup_);
-    // The forward is taken back before the socket closes.
-    mapper_.reset();
 }
 
 void HostReach::stunLookedUp(const QHostInfo &info)
@@ -78,66 +89,24 @@ void HostReach::stunLookedUp(const QHostInfo &info)
             stunServer_ = a;
             break;
         }
-    if (stunServer_.isNull()) {
-        stunDone_ = true;
-        judgeWhenKnown(false);
-        return;
-    }
-    sendStun();
-    stunAgain_.start();
-}
-
-void HostReach::sendStun()
-{
-    const auto request = internet::stunBindingRequest(transaction_);
-    send_(request, stunServer_, options_.stun->port);
+    const std::int64_t now = clock_.elapsed();
+    reach_->stunServerAt(stunServer_.isNull() ? std::nullopt : std::optional(ipv4Name(stunServer_, stunPort_)), now);
+    advance();
 }
 
 void HostReach::stunAnswer(std::span<const std::uint8_t> bytes, const QHostAddress &from, quint16 port)
 {
-    if (stunDone_ || !options_.stun || port != options_.stun->port)
-        return;
-    bool isV4 = false;
-    const quint32 v4 = from.toIPv4Address(&isV4);
-    if (!isV4 || QHostAddress(v4) != stunServer_)
-        return;
-    const std::optional<internet::StunAddress> mapped = internet::stunMappedAddress(bytes, transaction_);
-    if (!mapped)
-        return;
-    facts_.stunAddress = mapped->address;
-    stunDone_ = true;
-    stunAgain_.stop();
-    judgeWhenKnown(false);
+    reach_->stunAnswer(bytes, ipv4Name(from, port), clock_.elapsed());
+    advance();
 }
 
-void HostReach::routerAnswered(const std::optional<internet::RouterAnswer> &answer, std::optional<internet::Ipv4> local)
+void HostReach::advance()
 {
-    routerDone_ = true;
-    facts_.router = answer;
-    // The router's view of this machine beats the route's guess.
-    if (local)
-        facts_.localAddress = local;
-    judgeWhenKnown(false);
-}
-
-void HostReach::judgeWhenKnown(bool timeUp)
-{
-    if (timeUp) {
-        // A STUN server silent this long is not waited for; a router's
-        // late answer still changes the verdict.
-        timeUp_ = true;
-        stunDone_ = true;
-        stunAgain_.stop();
+    reach_->advance(clock_.elapsed());
+    if (std::optional<internet::Verdict> verdict = reach_->takeVerdict()) {
+        verdict_ = verdict;
+        emit judged(*verdict_);
     }
-    if (!timeUp_ && !(routerDone_ && stunDone_))
-        return;
-    deadline_.stop();
-    const internet::Verdict verdict = internet::judge(facts_);
-    if (verdict_ && *verdict_ == verdict)
-        return;
-    verdict_ = verdict;
-    verdictMs_ = clock_.elapsed();
-    emit judged(*verdict_);
 }
 
 } // namespace poyonpa

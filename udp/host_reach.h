@@ -1,12 +1,10 @@
-// Whether the internet can reach a host, found out while it waits: its home
-// router asked to forward the port, a STUN server asked through the game's
-// own socket where it sees the host, and within a few seconds a verdict. The
-// forward lasts as long as this object.
+// The host's reach (network/host_reach.h) on Qt's clock and socket: the
+// STUN server's name looked up, the routers' news and the deadline read on
+// a timer, and each new verdict as a signal. The forward lasts as long as
+// this object; destroying it never waits on a router.
 #pragma once
 
-#include "internet/port_mapper.h"
-#include "internet/reachability.h"
-#include "internet/stun_message.h"
+#include "network/host_reach.h"
 #include "udp/udp_peer.h"
 
 #include <QElapsedTimer>
@@ -23,12 +21,6 @@
 class QHostInfo;
 
 namespace poyonpa {
-
-// The verdict comes this long after hosting at the latest, with what is
-// known by then.
-inline constexpr int kVerdictWithinMs = 4500;
-// A STUN request is sent again this often until answered.
-inline constexpr int kStunAgainMs = 500;
 
 class HostReach final : public QObject {
     Q_OBJECT
@@ -49,35 +41,24 @@ public:
     void stunAnswer(std::span<const std::uint8_t> bytes, const QHostAddress &from, quint16 port);
 
     const std::optional<internet::Verdict> &verdict() const { return verdict_; }
-    // Milliseconds from the start to the latest verdict (-1 before).
-    qint64 verdictMs() const { return verdictMs_; }
 
 signals:
-    // Once every fact is in or the time is up; again if a late answer
+    // Once every fact is in or the time is up; again whenever later news
     // changes it.
     void judged(const internet::Verdict &verdict);
 
 private:
     Q_SLOT void stunLookedUp(const QHostInfo &info);
-    void sendStun();
-    void routerAnswered(const std::optional<internet::RouterAnswer> &answer, std::optional<internet::Ipv4> local);
-    void judgeWhenKnown(bool timeUp);
+    void advance();
 
-    Options options_;
     SendTo send_;
-    QElapsedTimer clock_;
-    QTimer stunAgain_;
-    QTimer deadline_;
-    internet::ReachFacts facts_;
-    bool routerDone_ = true;
-    bool stunDone_ = true;
-    bool timeUp_ = false;
+    quint16 stunPort_ = 0;
     QHostAddress stunServer_;
-    internet::StunTransaction transaction_{};
     int stunLookup_ = -1;
+    QElapsedTimer clock_;
+    QTimer ticks_;
+    std::unique_ptr<net::HostReach> reach_;
     std::optional<internet::Verdict> verdict_;
-    qint64 verdictMs_ = -1;
-    std::unique_ptr<internet::PortMapper> mapper_;
 };
 
 // This machine's address on its way to the internet (the route's source),
