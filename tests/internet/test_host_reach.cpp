@@ -3,8 +3,8 @@
 // and the lease's renewals on time, answers from strangers ignored; then
 // the mapper's own thread against fake routers: asked in turn, renewed, and
 // stopped without its owner ever waiting on a router.
-#include "fake_routers.h"
 #include "network/host_reach.h"
+#include "reach_fakes.h"
 
 #include <QDeadlineTimer>
 #include <QTest>
@@ -38,23 +38,6 @@ private:
 
 const StunTransaction kTransaction{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 const std::string kServer = "192.0.2.10:3478";
-
-// A STUN server's success answer naming `address`:`port` (XOR-MAPPED-ADDRESS).
-std::vector<std::uint8_t> stunAnswerBytes(const StunTransaction &transaction, Ipv4 address, std::uint16_t port)
-{
-    const std::uint16_t p = port ^ 0x2112;
-    const std::uint32_t a = address.value ^ 0x2112A442;
-    std::vector<std::uint8_t> b = {0x01, 0x01, 0, 12, 0x21, 0x12, 0xA4, 0x42};
-    for (std::uint8_t t : transaction)
-        b.push_back(t);
-    for (std::uint8_t x : {0x00, 0x20, 0x00, 0x08, 0x00, 0x01})
-        b.push_back(x);
-    for (int shift : {8, 0})
-        b.push_back(std::uint8_t(p >> shift));
-    for (int shift : {24, 16, 8, 0})
-        b.push_back(std::uint8_t(a >> shift));
-    return b;
-}
 
 MapperNews routerNews(bool renewal, std::optional<RouterAnswer> answer)
 {
@@ -126,14 +109,15 @@ struct Host {
             frame();
         }
     }
+    // Once a frame, as the session takes them.
     void take()
     {
-        while (std::optional<Verdict> v = reach->takeVerdict())
+        if (std::optional<Verdict> v = reach->takeVerdict())
             told.emplace_back(now, *v);
     }
     void stunFrom(const std::string &from, Ipv4 seen, const StunTransaction &transaction = kTransaction)
     {
-        const std::vector<std::uint8_t> bytes = stunAnswerBytes(transaction, seen, 47099);
+        const std::vector<std::uint8_t> bytes = stunAnswerBytes(transaction, addressAttribute(0x0020, seen, 47099));
         reach->stunAnswer(bytes, from, now);
         take();
     }

@@ -1,68 +1,16 @@
 // Who can reach a host: addresses, the verdict from what the router and a
-// STUN server said, the STUN answer read as untrusted bytes, and the host's
-// verdict over a real socket against a fake router and a STUN server on
-// loopback.
-#include "fake_routers.h"
+// STUN server said, and the STUN answer read as untrusted bytes.
 #include "internet/ip_address.h"
 #include "internet/reachability.h"
 #include "internet/stun_message.h"
-#include "udp/host_reach.h"
+#include "reach_fakes.h"
 
-#include <QNetworkDatagram>
-#include <QSignalSpy>
 #include <QTest>
-#include <QUdpSocket>
 
 #include <vector>
 
 using namespace poyonpa;
 using namespace poyonpa::internet;
-
-Q_DECLARE_METATYPE(poyonpa::internet::Verdict)
-
-namespace {
-
-std::vector<std::uint8_t> stunAnswerBytes(const StunTransaction &transaction, std::vector<std::uint8_t> attributes,
-                                          std::uint16_t type = 0x0101)
-{
-    std::vector<std::uint8_t> b = {std::uint8_t(type >> 8),
-                                   std::uint8_t(type),
-                                   std::uint8_t(attributes.size() >> 8),
-                                   std::uint8_t(attributes.size()),
-                                   0x21,
-                                   0x12,
-                                   0xA4,
-                                   0x42};
-    for (std::uint8_t t : transaction)
-        b.push_back(t);
-    for (std::uint8_t a : attributes)
-        b.push_back(a);
-    return b;
-}
-
-// An address attribute: XOR-MAPPED-ADDRESS (0x0020) or MAPPED-ADDRESS (0x0001).
-std::vector<std::uint8_t> addressAttribute(std::uint16_t type, Ipv4 address, std::uint16_t port)
-{
-    std::uint32_t a = address.value;
-    if (type == 0x0020) {
-        port ^= 0x2112;
-        a ^= 0x2112A442;
-    }
-    return {std::uint8_t(type >> 8),
-            std::uint8_t(type),
-            0,
-            8,
-            0,
-            1,
-            std::uint8_t(port >> 8),
-            std::uint8_t(port),
-            std::uint8_t(a >> 24),
-            std::uint8_t(a >> 16),
-            std::uint8_t(a >> 8),
-            std::uint8_t(a)};
-}
-
-} // namespace
 
 class TestInternet : public QObject {
     Q_OBJECT
@@ -74,8 +22,6 @@ private slots:
     void stunAnswers_data();
     void stunAnswers();
     void stunRequest();
-    void hostVerdictOverASocket_data();
-    void hostVerdictOverASocket();
 };
 
 void TestInternet::addresses_data()
@@ -355,97 +301,6 @@ void TestInternet::stunRequest()
                                                 3, 4, 5, 6, 7,    8,    9,    10,   11, 12};
     QCOMPARE(r, expected);
     QVERIFY(looksLikeStun(r));
-}
-
-void TestInternet::hostVerdictOverASocket_data()
-{
-    QTest::addColumn<bool>("routerAnswers");
-    QTest::addColumn<QString>("routerExternal");
-    QTest::addColumn<bool>("stunServer");
-    QTest::addColumn<int>("kind");
-
-    using K = Verdict::Kind;
-    QTest::newRow("router forwards") << true << "11.0.0.2" << false << int(K::Reachable);
-    QTest::newRow("router forwards, STUN agrees") << true << "11.0.0.2" << true << int(K::Reachable);
-    QTest::newRow("router behind a provider's NAT") << true << "100.64.0.2" << true << int(K::CarrierGradeNat);
-    QTest::newRow("no router, STUN tells") << false << "" << true << int(K::NoRouter);
-    QTest::newRow("no router, no STUN") << false << "" << false << int(K::NoRouter);
-}
-
-void TestInternet::hostVerdictOverASocket()
-{
-    QFETCH(bool, routerAnswers);
-    QFETCH(QString, routerExternal);
-    QFETCH(bool, stunServer);
-    QFETCH(int, kind);
-
-    // The game's socket, and a STUN server that sees it at 11.0.0.2:47099.
-    QUdpSocket game;
-    QVERIFY(game.bind(QHostAddress::LocalHost, 0));
-    QUdpSocket stun;
-    QVERIFY(stun.bind(QHostAddress::LocalHost, 0));
-    int stunRequests = 0;
-    connect(&stun, &QUdpSocket::readyRead, this, [&] {
-        while (stun.hasPendingDatagrams()) {
-            const QNetworkDatagram d = stun.receiveDatagram();
-            const QByteArray b = d.data();
-            if (b.size() != 20 || !looksLikeStun({reinterpret_cast<const std::uint8_t *>(b.constData()), 20}))
-                continue;
-            ++stunRequests;
-            StunTransaction t;
-            std::copy(b.begin() + 8, b.end(), t.begin());
-            const auto answer = stunAnswerBytes(t, addressAttribute(0x0020, ip("11.0.0.2"), 47099));
-            // A stranger's answer first: it must be ignored.
-            const auto wrong = stunAnswerBytes(t, addressAttribute(0x0020, ip("11.6.6.6"), 1));
-            QUdpSocket stranger;
-            stranger.writeDatagram(reinterpret_cast<const char *>(wrong.data()), qint64(wrong.size()),
-                                   d.senderAddress(), quint16(d.senderPort()));
-            stun.writeDatagram(reinterpret_cast<const char *>(answer.data()), qint64(answer.size()), d.senderAddress(),
-                               quint16(d.senderPort()));
-        }
-    });
-
-    auto log = std::make_shared<RouterLog>();
-    std::vector<std::unique_ptr<HomeRouter>> routers;
-    routers.push_back(std::make_unique<FakeRouter>(
-        MappingProtocol::Upnp,
-        std::vector{routerAnswers ? std::optional(answerOf(MappingProtocol::Upnp, qPrintable(routerExternal), 47099))
-                                  : std::nullopt},
-        log, ip("192.168.1.2")));
-    HostReach::Options options;
-    options.port = 47099;
-    options.askRouter = true;
-    if (stunServer)
-        options.stun = JoinAddress{QStringLiteral("127.0.0.1"), stun.localPort()};
-    auto reach = std::make_unique<HostReach>(
-        options, std::move(routers), [&](std::span<const std::uint8_t> bytes, const QHostAddress &to, quint16 port) {
-            game.writeDatagram(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()), to, port);
-        });
-    connect(&game, &QUdpSocket::readyRead, this, [&] {
-        while (game.hasPendingDatagrams()) {
-            const QNetworkDatagram d = game.receiveDatagram();
-            const QByteArray b = d.data();
-            reach->stunAnswer({reinterpret_cast<const std::uint8_t *>(b.constData()), std::size_t(b.size())},
-                              d.senderAddress(), quint16(d.senderPort()));
-        }
-    });
-    QSignalSpy judged(reach.get(), &HostReach::judged);
-    QVERIFY(judged.wait(10000));
-    const Verdict v = judged.first().first().value<Verdict>();
-    QCOMPARE(int(v.kind), kind);
-    QCOMPARE(v.localAddress, std::optional(ip("192.168.1.2")));
-    if (stunServer) {
-        QVERIFY(stunRequests >= 1);
-        QCOMPARE(v.publicAddress, std::optional(ip("11.0.0.2")));
-    }
-    if (v.kind == Verdict::Kind::Reachable)
-        QCOMPARE(v.address, ip("11.0.0.2"));
-    reach.reset();
-    // Destroyed, the host leaves no forward behind.
-    QVERIFY(log->awaitCalls(routerAnswers ? 2 : 1));
-    QVERIFY(PortMapper::awaitTakenBack(std::chrono::seconds(20)));
-    const std::vector<std::string> calls = log->taken();
-    QCOMPARE(calls.back(), std::string(routerAnswers ? "upnp remove" : "upnp forward 47099 1200"));
 }
 
 QTEST_GUILESS_MAIN(TestInternet)

@@ -1,12 +1,14 @@
-// Routers as a test wants them: each answers its calls from a list (the
-// last answer repeats), may hold every call until the test opens its gate,
-// and writes what it was asked into a log that the test reads and waits on
-// from its own thread. The log and the gate are shared with the mapper's
-// thread, which may outlive the test's objects.
+// A STUN server's answers, byte by byte, and routers as a test wants them:
+// each router answers its calls from a list (the last answer repeats), may
+// hold every call until the test opens its gate, and writes what it was
+// asked into a log that the test reads and waits on from its own thread.
+// The log and the gate are shared with the mapper's thread, which may
+// outlive the test's objects.
 #pragma once
 
 #include "internet/home_router.h"
 #include "internet/reachability.h"
+#include "internet/stun_message.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +32,46 @@ inline RouterAnswer answerOf(MappingProtocol protocol, const char *external, std
         a.externalAddress = ip(external);
     a.externalPort = port;
     return a;
+}
+
+inline std::vector<std::uint8_t> stunAnswerBytes(const StunTransaction &transaction,
+                                                 std::vector<std::uint8_t> attributes, std::uint16_t type = 0x0101)
+{
+    std::vector<std::uint8_t> b = {std::uint8_t(type >> 8),
+                                   std::uint8_t(type),
+                                   std::uint8_t(attributes.size() >> 8),
+                                   std::uint8_t(attributes.size()),
+                                   0x21,
+                                   0x12,
+                                   0xA4,
+                                   0x42};
+    for (std::uint8_t t : transaction)
+        b.push_back(t);
+    for (std::uint8_t a : attributes)
+        b.push_back(a);
+    return b;
+}
+
+// An address attribute: XOR-MAPPED-ADDRESS (0x0020) or MAPPED-ADDRESS (0x0001).
+inline std::vector<std::uint8_t> addressAttribute(std::uint16_t type, Ipv4 address, std::uint16_t port)
+{
+    std::uint32_t a = address.value;
+    if (type == 0x0020) {
+        port ^= 0x2112;
+        a ^= 0x2112A442;
+    }
+    return {std::uint8_t(type >> 8),
+            std::uint8_t(type),
+            0,
+            8,
+            0,
+            1,
+            std::uint8_t(port >> 8),
+            std::uint8_t(port),
+            std::uint8_t(a >> 24),
+            std::uint8_t(a >> 16),
+            std::uint8_t(a >> 8),
+            std::uint8_t(a)};
 }
 
 struct RouterLog {
