@@ -91,7 +91,9 @@ void HostReach::stunLookedUp(const QHostInfo &info)
         }
     const std::int64_t now = clock_.elapsed();
     reach_->stunServerAt(stunServer_.isNull() ? std::nullopt : std::optional(ipv4Name(stunServer_, stunPort_)), now);
-    advance();
+    // Queued: a number is "looked up" inside the constructor, before the
+    // caller could connect.
+    QMetaObject::invokeMethod(this, &HostReach::advance, Qt::QueuedConnection);
 }
 
 void HostReach::stunAnswer(std::span<const std::uint8_t> bytes, const QHostAddress &from, quint16 port)

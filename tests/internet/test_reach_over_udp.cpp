@@ -19,6 +19,7 @@ class TestReachOverUdp : public QObject {
 private slots:
     void hostVerdictOverASocket_data();
     void hostVerdictOverASocket();
+    void stunServerWithoutIpv4();
 };
 
 void TestReachOverUdp::hostVerdictOverASocket_data()
@@ -110,6 +111,23 @@ void TestReachOverUdp::hostVerdictOverASocket()
     QVERIFY(PortMapper::awaitTakenBack(std::chrono::seconds(20)));
     const std::vector<std::string> calls = log->taken();
     QCOMPARE(calls.back(), std::string(routerAnswers ? "upnp remove" : "upnp forward 47099 1200"));
+}
+
+void TestReachOverUdp::stunServerWithoutIpv4()
+{
+    // Nothing to ask once the server turns out to have no IPv4 address: the
+    // verdict is there at once, and told although it came inside the
+    // constructor.
+    HostReach::Options options;
+    options.port = 47099;
+    options.askRouter = false;
+    options.stun = JoinAddress{QStringLiteral("::1"), 3478};
+    int sent = 0;
+    HostReach reach(options, {}, [&](std::span<const std::uint8_t>, const QHostAddress &, quint16) { ++sent; });
+    QSignalSpy judged(&reach, &HostReach::judged);
+    QVERIFY(judged.wait(10000));
+    QCOMPARE(int(judged.first().first().value<Verdict>().kind), int(Verdict::Kind::NoRouterAsked));
+    QCOMPARE(sent, 0);
 }
 
 QTEST_GUILESS_MAIN(TestReachOverUdp)
