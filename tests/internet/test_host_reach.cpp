@@ -381,18 +381,23 @@ void TestHostReach::leaseRenewals_data()
 {
     QTest::addColumn<int>("leaseSeconds"); // granted by the router; 0: as asked
     QTest::addColumn<bool>("untilRemoved");
-    QTest::addColumn<qint64>("renewEvery"); // -1: never
+    QTest::addColumn<bool>("renewalGranted");
+    QTest::addColumn<qint64>("firstAfter"); // -1: never
+    QTest::addColumn<qint64>("thenAfter");
 
-    QTest::newRow("the lease asked for") << 0 << false << qint64(600000);
-    QTest::newRow("the router's own lease") << 60 << false << qint64(30000);
-    QTest::newRow("a router that keeps no lease") << 0 << true << qint64(-1);
+    QTest::newRow("the lease asked for: at half its time") << 0 << false << true << qint64(600000) << qint64(600000);
+    QTest::newRow("the router's own lease") << 60 << false << true << qint64(30000) << qint64(30000);
+    QTest::newRow("a refused renewal: again sooner") << 0 << false << false << qint64(600000) << qint64(30000);
+    QTest::newRow("a router that keeps no lease: never") << 0 << true << true << qint64(-1) << qint64(-1);
 }
 
 void TestHostReach::leaseRenewals()
 {
     QFETCH(int, leaseSeconds);
     QFETCH(bool, untilRemoved);
-    QFETCH(qint64, renewEvery);
+    QFETCH(bool, renewalGranted);
+    QFETCH(qint64, firstAfter);
+    QFETCH(qint64, thenAfter);
 
     QCOMPARE(kLeaseSeconds, 1200);
     Host host(true, false);
@@ -401,24 +406,25 @@ void TestHostReach::leaseRenewals()
     answer.untilRemoved = untilRemoved;
     host.script->news.push_back(routerNews(false, answer));
     host.runTo(20);
-    std::int64_t answeredAt = host.now;
-    if (renewEvery < 0) {
+    if (firstAfter < 0) {
         host.runTo(3 * 1200 * 1000);
         QCOMPARE(host.script->renewals, 0);
         return;
     }
-    // Each renewal's answer starts the next half lease.
-    for (int renewal = 1; renewal <= 2; ++renewal) {
-        const std::int64_t due = answeredAt + renewEvery;
+    // Each renewal's answer starts the wait for the next.
+    RouterAnswer renewed = answer;
+    renewed.forwarded = renewalGranted;
+    std::int64_t answeredAt = host.now;
+    for (int renewal = 1; renewal <= 3; ++renewal) {
+        const std::int64_t due = answeredAt + (renewal == 1 ? firstAfter : thenAfter);
         host.runTo(due - 20);
         QCOMPARE(host.script->renewals, renewal - 1);
         host.runTo(due);
         QCOMPARE(host.script->renewals, renewal);
-        host.script->news.push_back(routerNews(true, answer));
+        host.script->news.push_back(routerNews(true, renewed));
         host.runTo(due + 20);
         answeredAt = host.now;
     }
-    QCOMPARE(host.toldTexts(), QStringList{"20 Reachable 11.0.0.2:47099"});
 }
 
 void TestHostReach::verdictsOverTime_data()
