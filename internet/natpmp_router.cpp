@@ -45,6 +45,9 @@ public:
         if (a.forwarded) {
             port_ = port;
             a.externalPort = response.pnu.newportmapping.mappedpublicport;
+            // The router may grant a lease of its own choosing.
+            if (int(response.pnu.newportmapping.lifetime) != leaseSeconds)
+                a.leaseSeconds = int(response.pnu.newportmapping.lifetime);
         }
         if (sendpublicaddressrequest(&natpmp_) >= 0 && answer(response) == Heard::Answer &&
             response.type == NATPMP_RESPTYPE_PUBLICADDRESS)

@@ -1,25 +1,142 @@
 #include "port_mapper.h"
 
-#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace poyonpa::internet {
 
-PortMapper::PortMapper(std::vector<std::unique_ptr<HomeRouter>> routers, std::uint16_t port, int leaseSeconds,
-                       Answered answered, Renewed renewed)
-    : routers_(std::move(routers)), port_(port), leaseSeconds_(leaseSeconds), answered_(std::move(answered)),
-      renewed_(std::move(renewed))
+namespace {
+
+// What a mapper's thread shares with its owner. Both hold it, so that either
+// may end first.
+struct Mailbox {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    bool renewalAsked = false;
+    std::vector<MapperNews> news;
+};
+
+// How many forwards the program's mapper threads hold. Never destroyed: a
+// thread may still take its forward back after main() has returned.
+struct HeldForwards {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+
+    void add(int n)
+    {
+        {
+            std::lock_guard lock(mutex);
+            count += n;
+        }
+        changed.notify_all();
+    }
+};
+
+HeldForwards &heldForwards()
 {
-    thread_ = std::thread([this] { run(); });
+    static auto *held = new HeldForwards;
+    return *held;
 }
 
-PortMapper::~PortMapper()
+void keepForwarded(const std::shared_ptr<Mailbox> &box, const std::vector<std::unique_ptr<HomeRouter>> &routers,
+                   std::uint16_t port, int leaseSeconds)
 {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+    const auto stopping = [&box] {
+        std::lock_guard lock(box->mutex);
+        return box->stopping;
+    };
+    HomeRouter *holder = nullptr;
+    MapperNews first;
+    for (const auto &router : routers) {
+        if (stopping())
+            break;
+        const std::optional<RouterAnswer> said = router->forward(port, leaseSeconds);
+        if (!first.local)
+            first.local = router->localAddress();
+        if (said && said->forwarded) {
+            first.answer = said;
+            holder = router.get();
+            heldForwards().add(1);
+            break;
+        }
+        if (said && !first.answer)
+            first.answer = said;
     }
-    wake_.notify_all();
-    thread_.join();
+    std::unique_lock lock(box->mutex);
+    box->news.push_back(first);
+    if (!holder)
+        return;
+    for (;;) {
+        box->wake.wait(lock, [&box] { return box->stopping || box->renewalAsked; });
+        if (box->stopping)
+            break;
+        box->renewalAsked = false;
+        lock.unlock();
+        MapperNews renewed;
+        renewed.renewal = true;
+        renewed.answer = holder->forward(port, leaseSeconds);
+        lock.lock();
+        box->news.push_back(renewed);
+    }
+    lock.unlock();
+    holder->remove();
+    heldForwards().add(-1);
+}
+
+class ThreadedMapper final : public PortMapper {
+public:
+    ThreadedMapper(std::vector<std::unique_ptr<HomeRouter>> routers, std::uint16_t port, int leaseSeconds)
+        : box_(std::make_shared<Mailbox>()), leaseSeconds_(leaseSeconds)
+    {
+        // The routers go with the thread and end with it.
+        std::thread([box = box_, routers = std::move(routers), port, leaseSeconds] {
+            keepForwarded(box, routers, port, leaseSeconds);
+        }).detach();
+    }
+
+    ~ThreadedMapper() override
+    {
+        {
+            std::lock_guard lock(box_->mutex);
+            box_->stopping = true;
+        }
+        box_->wake.notify_all();
+    }
+
+    std::vector<MapperNews> takeNews() override
+    {
+        std::lock_guard lock(box_->mutex);
+        return std::exchange(box_->news, {});
+    }
+
+    void renew() override
+    {
+        {
+            std::lock_guard lock(box_->mutex);
+            box_->renewalAsked = true;
+        }
+        box_->wake.notify_all();
+    }
+
+    int leaseSeconds() const override { return leaseSeconds_; }
+
+private:
+    std::shared_ptr<Mailbox> box_;
+    int leaseSeconds_;
+};
+
+} // namespace
+
+PortMapper::~PortMapper() = default;
+
+std::unique_ptr<PortMapper> PortMapper::start(std::vector<std::unique_ptr<HomeRouter>> routers, std::uint16_t port,
+                                              int leaseSeconds)
+{
+    return std::make_unique<ThreadedMapper>(std::move(routers), port, leaseSeconds);
 }
 
 std::vector<std::unique_ptr<HomeRouter>> PortMapper::homeRouters()
@@ -32,45 +149,11 @@ std::vector<std::unique_ptr<HomeRouter>> PortMapper::homeRouters()
     return routers;
 }
 
-void PortMapper::run()
+bool PortMapper::awaitTakenBack(std::chrono::milliseconds within)
 {
-    const auto stopping = [this] {
-        std::lock_guard lock(mutex_);
-        return stopping_;
-    };
-    HomeRouter *holder = nullptr;
-    std::optional<RouterAnswer> answer;
-    std::optional<Ipv4> local;
-    for (const auto &router : routers_) {
-        if (stopping())
-            break;
-        const std::optional<RouterAnswer> said = router->forward(port_, leaseSeconds_);
-        if (!local)
-            local = router->localAddress();
-        if (said && said->forwarded) {
-            answer = said;
-            holder = router.get();
-            break;
-        }
-        if (said && !answer)
-            answer = said;
-    }
-    if (answered_)
-        answered_(answer, local);
-    if (!holder)
-        return;
-    const auto renewEvery = std::chrono::milliseconds(std::int64_t(leaseSeconds_) * 1000 / 2);
-    std::unique_lock lock(mutex_);
-    while (!wake_.wait_for(lock, renewEvery, [this] { return stopping_; })) {
-        lock.unlock();
-        const std::optional<RouterAnswer> renewed = holder->forward(port_, leaseSeconds_);
-        const bool ok = renewed && renewed->forwarded;
-        if (renewed_)
-            renewed_(ok);
-        lock.lock();
-    }
-    lock.unlock();
-    holder->remove();
+    HeldForwards &held = heldForwards();
+    std::unique_lock lock(held.mutex);
+    return held.changed.wait_for(lock, within, [&held] { return held.count == 0; });
 }
 
 } // namespace poyonpa::internet

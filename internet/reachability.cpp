@@ -7,7 +7,10 @@ Verdict judge(const ReachFacts &facts)
     Verdict v;
     v.localAddress = facts.localAddress;
     v.localPort = facts.port;
-    v.publicAddress = facts.stunAddress;
+    // A shared or private address named as the one to join would send a
+    // friend nowhere.
+    if (facts.stunAddress && isPublic(*facts.stunAddress))
+        v.publicAddress = facts.stunAddress;
     const auto verdict = [&v](Verdict::Kind kind) {
         v.kind = kind;
         return v;
@@ -20,13 +23,23 @@ Verdict judge(const ReachFacts &facts)
     }
     if (facts.localAddress && isCarrierGrade(*facts.localAddress))
         return verdict(Verdict::Kind::CarrierGradeNat);
-    if (!facts.router)
-        return verdict(Verdict::Kind::NoRouter);
+    if (!facts.router) {
+        if (facts.stunAddress && isCarrierGrade(*facts.stunAddress))
+            return verdict(Verdict::Kind::CarrierGradeNat);
+        return verdict(facts.routerAsked ? Verdict::Kind::NoRouter : Verdict::Kind::NoRouterAsked);
+    }
     const RouterAnswer &router = *facts.router;
     v.openedBy = router.protocol;
     const std::optional<Ipv4> external = router.externalAddress ? router.externalAddress : facts.stunAddress;
-    if (!external)
-        return verdict(router.forwarded ? Verdict::Kind::NoRouter : Verdict::Kind::RouterRefused);
+    if (!external) {
+        if (!router.forwarded)
+            return verdict(Verdict::Kind::RouterRefused);
+        if (facts.forwardLost)
+            return verdict(Verdict::Kind::ForwardLost);
+        v.port = router.externalPort;
+        v.untilRemoved = router.untilRemoved;
+        return verdict(Verdict::Kind::AddressUntold);
+    }
     if (isCarrierGrade(*external))
         return verdict(Verdict::Kind::CarrierGradeNat);
     // A router whose own address is private, or one the internet sees
@@ -35,8 +48,11 @@ Verdict judge(const ReachFacts &facts)
         return verdict(Verdict::Kind::BehindAnotherNat);
     if (!router.forwarded)
         return verdict(Verdict::Kind::RouterRefused);
+    if (facts.forwardLost)
+        return verdict(Verdict::Kind::ForwardLost);
     v.address = *external;
     v.port = router.externalPort;
+    v.untilRemoved = router.untilRemoved;
     return verdict(Verdict::Kind::Reachable);
 }
 

@@ -42,9 +42,15 @@ public:
         int result =
             UPNP_AddPortMapping(urls_.controlURL, data_.first.servicetype, portText.c_str(), portText.c_str(),
                                 lanAddress_, kDescription, "UDP", nullptr, std::to_string(leaseSeconds).c_str());
-        if (result == kOnlyPermanentLeases)
+        // A router that keeps forwards only until it restarts gets one that
+        // names itself as ours: should the game crash, the next host on the
+        // port takes it over, and anyone reading the router's list can tell
+        // whose it is.
+        if (result == kOnlyPermanentLeases) {
             result = UPNP_AddPortMapping(urls_.controlURL, data_.first.servicetype, portText.c_str(), portText.c_str(),
-                                         lanAddress_, kDescription, "UDP", nullptr, "0");
+                                         lanAddress_, kUntilRemovedDescription, "UDP", nullptr, "0");
+            answer.untilRemoved = true;
+        }
         answer.forwarded = result == UPNPCOMMAND_SUCCESS;
         if (answer.forwarded)
             port_ = port;
@@ -64,6 +70,7 @@ public:
 
 private:
     static constexpr const char *kDescription = "poyonpa";
+    static constexpr const char *kUntilRemovedDescription = "poyonpa (the game removes it when it ends)";
 
     bool discover()
     {

@@ -148,8 +148,16 @@ void NetworkSession::lookedUp(const LookupAnswer &answer)
     if (ended_)
         return;
     if (options_.host) {
-        if (reach_ && options_.stun && answer.asked == *options_.stun)
-            reach_->stunServerAt(answer.address, transport_.nowMs());
+        if (!reach_ || !options_.stun || answer.asked != *options_.stun)
+            return;
+        // The server is asked where it sees an IPv4 socket: a server of
+        // IPv6 alone is none.
+        std::optional<std::string> server = answer.address;
+        AddressProblem problem;
+        const std::optional<HostAndPort> at = server ? parseHostAndPort(*server, problem, 0) : std::nullopt;
+        if (!at || !internet::parseIpv4(at->host))
+            server.reset();
+        reach_->stunServerAt(server, transport_.nowMs());
         return;
     }
     if (hostKnown_ || answer.asked != options_.join)

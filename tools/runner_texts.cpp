@@ -19,28 +19,37 @@ std::string verdictText(const internet::Verdict &verdict)
     using Kind = internet::Verdict::Kind;
     using internet::MappingProtocol;
     const std::string port = std::to_string(verdict.localPort);
+    const std::string protocol = verdict.openedBy == MappingProtocol::NatPmp ? "NAT-PMP" : "UPnP";
+    const std::string local = verdict.localAddress ? verdict.localAddress->text() : std::string("this machine");
+    // Where to join once forwarded by hand, when a STUN server told it.
+    const std::string thenJoin =
+        verdict.publicAddress ? " (players then join at " + verdict.publicAddress->text() + ':' + port + ")" : "";
     switch (verdict.kind) {
     case Kind::Reachable: {
         const std::string at = "players join at " + verdict.address.text() + ':' + std::to_string(verdict.port);
-        switch (verdict.openedBy) {
-        case MappingProtocol::Upnp: return at + " (the router opened the port over UPnP)";
-        case MappingProtocol::NatPmp: return at + " (the router opened the port over NAT-PMP)";
-        case MappingProtocol::None: return at + " (this machine's own address; a firewall may still stop them)";
-        }
-        return at;
+        if (verdict.openedBy == MappingProtocol::None)
+            return at + " (this machine's own address; a firewall may still stop them)";
+        if (verdict.untilRemoved)
+            return at + " (the router opened the port over " + protocol +
+                   " and keeps it open until the game closes it)";
+        return at + " (the router opened the port over " + protocol + ")";
     }
+    case Kind::AddressUntold:
+        return "players join at your home's public address, port " + std::to_string(verdict.port) +
+               " (the router opened the port over " + protocol + " but did not say the address the internet sees)";
     case Kind::NoRouter:
-        return "nobody outside can join: no router answered; forward UDP port " + port + " to " +
-               (verdict.localAddress ? verdict.localAddress->text() : std::string("this machine")) +
-               " in your router by hand" +
-               (verdict.publicAddress ? " (players then join at " + verdict.publicAddress->text() + ':' + port + ")"
-                                      : std::string()) +
-               ", or let your friend host";
+        return "nobody outside can join: no router answered; forward UDP port " + port + " to " + local +
+               " in your router by hand" + thenJoin + ", or let your friend host";
+    case Kind::NoRouterAsked:
+        return "nobody outside can join: no router was asked (port mapping is off); forward UDP port " + port + " to " +
+               local + " in your router by hand" + thenJoin + ", or let your friend host";
+    case Kind::ForwardLost:
+        return "nobody outside can join now: the router no longer renews the forward of UDP port " + port + " (" +
+               protocol + "); the game keeps asking; or forward the port to " + local + " in your router by hand";
     case Kind::RouterRefused:
         return "nobody outside can join: the router answered but forwards nothing (its own address may be shared "
                "with other homes); forward UDP port " +
-               port + " to " + (verdict.localAddress ? verdict.localAddress->text() : std::string("this machine")) +
-               " in your router by hand, or let your friend host";
+               port + " to " + local + " in your router by hand, or let your friend host";
     case Kind::BehindAnotherNat:
         return "nobody outside can join: your router is behind another NAT; forward UDP port " + port +
                " on both routers, or let your friend host";

@@ -515,9 +515,24 @@ private slots:
                                      << "";
         QTest::newRow("carrier-grade") << int(K::CarrierGradeNat) << int(P::Upnp) << ""
                                        << "Nobody outside can join: your provider shares one address among many homes "
-                                          "(carrier-grade NAT). Let your friend host, or ask the provider for an "
-                                          "address of your own."
+                                          "(carrier-grade NAT, 100.64.0.0/10). Let your friend host, or ask the "
+                                          "provider for an address of your own."
                                        << "";
+        QTest::newRow("port mapping off")
+            << int(K::NoRouterAsked) << int(P::None) << "11.0.0.2"
+            << "Nobody outside can join: no router was asked (port mapping is off). Forward UDP port 47099 to "
+               "192.168.1.2 in your router by hand, or let your friend host. Players then join at 11.0.0.2:47099."
+            << "";
+        QTest::newRow("forwarded, address untold")
+            << int(K::AddressUntold) << int(P::NatPmp) << ""
+            << "The router opened UDP port 47099 over NAT-PMP but did not say the address the internet sees: players "
+               "join at your home's public address, port 47099."
+            << "";
+        QTest::newRow("renewal failed") << int(K::ForwardLost) << int(P::Upnp) << ""
+                                        << "Nobody outside can join now: the router no longer renews the forward of "
+                                           "UDP port 47099 (UPnP). The game keeps asking; or forward the port to "
+                                           "192.168.1.2 in your router by hand."
+                                        << "";
     }
     void verdictInTheNetworkWindow()
     {

@@ -26,13 +26,14 @@ struct UdpSide final : net::SessionListener {
         network.reset();
     }
     // Opens the socket (a host's on `options.port`, 0: any) and makes the
-    // session, not started; false with the system's words.
-    bool open(net::SessionOptions options, QString &problem)
+    // session, not started; false with the system's words. A host asks
+    // `routers` (the machine's own unless given).
+    bool open(net::SessionOptions options, QString &problem, net::NetworkSession::Routers routers = {})
     {
         if (!transport.open(options.host ? options.port : 0, problem))
             return false;
         options.port = transport.localPort();
-        network = std::make_unique<net::NetworkSession>(session, transport, options);
+        network = std::make_unique<net::NetworkSession>(session, transport, options, std::move(routers));
         network->setListener(this);
         return true;
     }
@@ -46,6 +47,13 @@ struct UdpSide final : net::SessionListener {
     quint16 localPort() const { return transport.localPort(); }
 
     void happened(const net::SessionEvent &event) override { events.push_back(event); }
+    const net::SessionEvent *first(net::SessionEvent::Kind kind) const
+    {
+        for (const net::SessionEvent &e : events)
+            if (e.kind == kind)
+                return &e;
+        return nullptr;
+    }
     void beforeFrame() override
     {
         if (before)

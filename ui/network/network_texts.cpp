@@ -66,14 +66,11 @@ QString addressProblemMessage(const net::AddressProblem &problem)
 {
     switch (problem.kind) {
     case net::AddressProblem::Kind::NotAPort:
-        return QCoreApplication::translate("NetworkTexts", "not a port (1 to 65535): %1")
-            .arg(QString::fromStdString(problem.text));
+        return QCoreApplication::translate("NetworkTexts", "not a port (1 to 65535): %1").arg(QString::fromStdString(problem.text));
     case net::AddressProblem::Kind::NoClosingBracket:
-        return QCoreApplication::translate("NetworkTexts", "no closing ] in %1")
-            .arg(QString::fromStdString(problem.text));
+        return QCoreApplication::translate("NetworkTexts", "no closing ] in %1").arg(QString::fromStdString(problem.text));
     case net::AddressProblem::Kind::NotAnAddress:
-        return QCoreApplication::translate("NetworkTexts", "not an address: %1")
-            .arg(QString::fromStdString(problem.text));
+        return QCoreApplication::translate("NetworkTexts", "not an address: %1").arg(QString::fromStdString(problem.text));
     case net::AddressProblem::Kind::NoAddress: return QCoreApplication::translate("NetworkTexts", "no address to join");
     }
     return {};
@@ -86,7 +83,8 @@ QString portProblemMessage(quint16 port, const QString &detail)
 
 QString joinAddressOf(const internet::Verdict &verdict)
 {
-    if (verdict.kind != internet::Verdict::Kind::Reachable)
+    // Only a public address: a shared or private one sends a friend nowhere.
+    if (verdict.kind != internet::Verdict::Kind::Reachable || !internet::isPublic(verdict.address))
         return {};
     return QStringLiteral("%1:%2").arg(QString::fromStdString(verdict.address.text())).arg(verdict.port);
 }
@@ -95,58 +93,78 @@ QString verdictMessage(const internet::Verdict &verdict)
 {
     using Kind = internet::Verdict::Kind;
     using internet::MappingProtocol;
+    const QString protocol =
+        verdict.openedBy == MappingProtocol::NatPmp ? QStringLiteral("NAT-PMP") : QStringLiteral("UPnP");
+    const QString local = verdict.localAddress ? QString::fromStdString(verdict.localAddress->text())
+                                               : QCoreApplication::translate("NetworkTexts", "this machine");
+    // Where to join once forwarded by hand, when a STUN server told it.
+    const QString thenJoin =
+        verdict.publicAddress
+            ? QLatin1Char(' ') + QCoreApplication::translate("NetworkTexts", "Players then join at %1:%2.")
+                                     .arg(QString::fromStdString(verdict.publicAddress->text()))
+                                     .arg(verdict.localPort)
+            : QString();
     switch (verdict.kind) {
     case Kind::Reachable:
-        switch (verdict.openedBy) {
-        case MappingProtocol::Upnp:
-            return QCoreApplication::translate("NetworkTexts",
-                                               "Players join at %1: the router opened the port over UPnP.")
-                .arg(joinAddressOf(verdict));
-        case MappingProtocol::NatPmp:
-            return QCoreApplication::translate("NetworkTexts",
-                                               "Players join at %1: the router opened the port over NAT-PMP.")
-                .arg(joinAddressOf(verdict));
-        case MappingProtocol::None:
+        if (verdict.openedBy == MappingProtocol::None)
             return QCoreApplication::translate(
                        "NetworkTexts",
                        "Players join at %1, this machine's own address; a firewall may still stop them.")
                 .arg(joinAddressOf(verdict));
-        }
-        return {};
-    case Kind::NoRouter: {
-        const QString local = verdict.localAddress ? QString::fromStdString(verdict.localAddress->text())
-                                                   : QCoreApplication::translate("NetworkTexts", "this machine");
-        QString text = QCoreApplication::translate(
-                           "NetworkTexts",
-                           "Nobody outside can join: no router answered. Forward UDP port %1 to %2 in your router by "
-                           "hand, or let your friend host.")
-                           .arg(verdict.localPort)
-                           .arg(local);
-        if (verdict.publicAddress)
-            text += QLatin1Char(' ') + QCoreApplication::translate("NetworkTexts", "Players then join at %1:%2.")
-                                           .arg(QString::fromStdString(verdict.publicAddress->text()))
-                                           .arg(verdict.localPort);
-        return text;
-    }
+        if (verdict.untilRemoved)
+            return QCoreApplication::translate("NetworkTexts", "Players join at %1: the router opened the port over %2 "
+                                                               "and keeps it open until the game closes it.")
+                .arg(joinAddressOf(verdict), protocol);
+        if (verdict.openedBy == MappingProtocol::NatPmp)
+            return QCoreApplication::translate("NetworkTexts",
+                                               "Players join at %1: the router opened the port over NAT-PMP.")
+                .arg(joinAddressOf(verdict));
+        return QCoreApplication::translate("NetworkTexts", "Players join at %1: the router opened the port over UPnP.")
+            .arg(joinAddressOf(verdict));
+    case Kind::AddressUntold:
+        return QCoreApplication::translate("NetworkTexts",
+                                           "The router opened UDP port %1 over %2 but did not say the address the "
+                                           "internet sees: players join at your home's public address, port %1.")
+            .arg(verdict.port)
+            .arg(protocol);
+    case Kind::NoRouter:
+        return QCoreApplication::translate("NetworkTexts",
+                                           "Nobody outside can join: no router answered. Forward UDP port %1 to %2 in "
+                                           "your router by hand, or let your friend host.")
+                   .arg(verdict.localPort)
+                   .arg(local) +
+               thenJoin;
+    case Kind::NoRouterAsked:
+        return QCoreApplication::translate("NetworkTexts",
+                                           "Nobody outside can join: no router was asked (port mapping is off). "
+                                           "Forward UDP port %1 to %2 in your router by hand, or let your friend host.")
+                   .arg(verdict.localPort)
+                   .arg(local) +
+               thenJoin;
+    case Kind::ForwardLost:
+        return QCoreApplication::translate("NetworkTexts",
+                                           "Nobody outside can join now: the router no longer renews the forward of "
+                                           "UDP port %1 (%2). The game keeps asking; or forward the port to %3 in "
+                                           "your router by hand.")
+            .arg(verdict.localPort)
+            .arg(protocol, local);
     case Kind::RouterRefused:
         return QCoreApplication::translate("NetworkTexts",
                                            "Nobody outside can join: the router answered but forwards nothing (its own "
                                            "address may be shared with other homes). Forward UDP port %1 to %2 in your "
                                            "router by hand, or let your friend host.")
             .arg(verdict.localPort)
-            .arg(verdict.localAddress ? QString::fromStdString(verdict.localAddress->text())
-                                      : QCoreApplication::translate("NetworkTexts", "this machine"));
+            .arg(local);
     case Kind::BehindAnotherNat:
-        return QCoreApplication::translate(
-                   "NetworkTexts",
-                   "Nobody outside can join: your router is behind another NAT. Forward UDP port %1 on both routers, "
-                   "or let your friend host.")
+        return QCoreApplication::translate("NetworkTexts",
+                                           "Nobody outside can join: your router is behind another NAT. Forward UDP "
+                                           "port %1 on both routers, or let your friend host.")
             .arg(verdict.localPort);
     case Kind::CarrierGradeNat:
-        return QCoreApplication::translate(
-            "NetworkTexts",
-            "Nobody outside can join: your provider shares one address among many homes (carrier-grade NAT). "
-            "Let your friend host, or ask the provider for an address of your own.");
+        return QCoreApplication::translate("NetworkTexts",
+                                           "Nobody outside can join: your provider shares one address among many homes "
+                                           "(carrier-grade NAT, 100.64.0.0/10). Let your friend host, or ask the "
+                                           "provider for an address of your own.");
     }
     return {};
 }

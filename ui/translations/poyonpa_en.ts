@@ -145,11 +145,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Nobody outside can join: your provider shares one address among many homes (carrier-grade NAT). Let your friend host, or ask the provider for an address of your own.</source>
+        <source>Nobody outside can join: the router answered but forwards nothing (its own address may be shared with other homes). Forward UDP port %1 to %2 in your router by hand, or let your friend host.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Nobody outside can join: the router answered but forwards nothing (its own address may be shared with other homes). Forward UDP port %1 to %2 in your router by hand, or let your friend host.</source>
+        <source>Players join at %1: the router opened the port over %2 and keeps it open until the game closes it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The router opened UDP port %1 over %2 but did not say the address the internet sees: players join at your home&apos;s public address, port %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nobody outside can join: no router was asked (port mapping is off). Forward UDP port %1 to %2 in your router by hand, or let your friend host.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nobody outside can join now: the router no longer renews the forward of UDP port %1 (%2). The game keeps asking; or forward the port to %3 in your router by hand.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nobody outside can join: your provider shares one address among many homes (carrier-grade NAT, 100.64.0.0/10). Let your friend host, or ask the provider for an address of your own.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

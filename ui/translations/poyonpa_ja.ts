@@ -145,12 +145,28 @@
         <translation>外からは誰も参加できません。ルーターがもう一つの NAT の内側にあります。両方のルーターで UDP ポート %1 を転送するか、相手にホストしてもらってください。</translation>
     </message>
     <message>
-        <source>Nobody outside can join: your provider shares one address among many homes (carrier-grade NAT). Let your friend host, or ask the provider for an address of your own.</source>
-        <translation>外からは誰も参加できません。プロバイダーが一つのアドレスを多くの家庭で共有しています（キャリアグレード NAT）。相手にホストしてもらうか、プロバイダーに専用のアドレスを頼んでください。</translation>
-    </message>
-    <message>
         <source>Nobody outside can join: the router answered but forwards nothing (its own address may be shared with other homes). Forward UDP port %1 to %2 in your router by hand, or let your friend host.</source>
         <translation>外からは誰も参加できません。ルーターは応答しましたが、ポートを転送しません（ルーター自身のアドレスが他の家庭と共有されているのかもしれません）。ルーターで UDP ポート %1 を %2 へ手動で転送するか、相手にホストしてもらってください。</translation>
+    </message>
+    <message>
+        <source>Players join at %1: the router opened the port over %2 and keeps it open until the game closes it.</source>
+        <translation>%1 で参加できます。ルーターが %2 でポートを開けました。このルーターはゲームが閉じるまでポートを開けたままにします。</translation>
+    </message>
+    <message>
+        <source>The router opened UDP port %1 over %2 but did not say the address the internet sees: players join at your home&apos;s public address, port %1.</source>
+        <translation>ルーターが %2 で UDP ポート %1 を開けましたが、インターネットから見えるアドレスを教えてくれませんでした。この回線のグローバル IP アドレスのポート %1 で参加できます。</translation>
+    </message>
+    <message>
+        <source>Nobody outside can join: no router was asked (port mapping is off). Forward UDP port %1 to %2 in your router by hand, or let your friend host.</source>
+        <translation>外からは誰も参加できません。ルーターには問い合わせていません（ポートマッピングがオフです）。ルーターで UDP ポート %1 を %2 へ手動で転送するか、相手にホストしてもらってください。</translation>
+    </message>
+    <message>
+        <source>Nobody outside can join now: the router no longer renews the forward of UDP port %1 (%2). The game keeps asking; or forward the port to %3 in your router by hand.</source>
+        <translation>今は外からは誰も参加できません。ルーターが UDP ポート %1 の転送を更新しなくなりました（%2）。ゲームは問い合わせを続けます。ルーターでこのポートを %3 へ手動で転送することもできます。</translation>
+    </message>
+    <message>
+        <source>Nobody outside can join: your provider shares one address among many homes (carrier-grade NAT, 100.64.0.0/10). Let your friend host, or ask the provider for an address of your own.</source>
+        <translation>外からは誰も参加できません。プロバイダーが一つのアドレスを多くの家庭で共有しています（キャリアグレード NAT、100.64.0.0/10）。相手にホストしてもらうか、プロバイダーに専用のアドレスを頼んでください。</translation>
     </message>
 </context>
 <context>
