@@ -2,10 +2,10 @@
 
 #include "game_info.h"
 #include "host_reach.h"
-#include "rules_fingerprint.h"
-#include "match/steering.h"
 #include "internet/port_mapper.h"
 #include "internet/stun_message.h"
+#include "match/steering.h"
+#include "rules_fingerprint.h"
 
 #include <algorithm>
 #include <random>
@@ -49,7 +49,7 @@ NetworkSession::NetworkSession(Session &session, Transport &transport, SessionOp
                                std::function<std::uint64_t()> secureRandom)
     : session_(session), transport_(transport), options_(std::move(options)),
       routers_(routers ? std::move(routers) : Routers(internet::PortMapper::homeRouters)),
-      game_(session, peerSettings(options_, secureRandom ? secureRandom : systemRandom),
+      random_(secureRandom ? std::move(secureRandom) : systemRandom), game_(session, peerSettings(options_, random_),
             [this](const Datagram &d, const std::string &to) {
                 transport_.send(std::span<const std::uint8_t>(d.bytes.data(), d.size), to);
             })
@@ -108,26 +108,23 @@ void NetworkSession::start()
     SessionEvent waiting;
     waiting.kind = SessionEvent::Kind::Waiting;
     if (options_.host) {
-        std::vector<std::unique_ptr<internet::HomeRouter>> routers;
+        // Every host hears who can reach it, at once when nothing is asked.
+        HostReach::Options reach;
+        reach.port = transport_.localPort();
+        reach.localAddress = transport_.outgoingIpv4();
+        reach.stunAsked = options_.stun.has_value();
+        for (std::uint8_t &b : reach.transaction)
+            b = static_cast<std::uint8_t>(random_());
+        // A build without the routers' libraries asks none, and hears none.
+        std::unique_ptr<internet::PortMapper> mapper;
         if (options_.askRouter)
-            routers = routers_();
-        if (options_.askRouter || options_.stun) {
-            HostReach::Options reach;
-            reach.port = transport_.localPort();
-            reach.localAddress = transport_.outgoingIpv4();
-            reach.stunAsked = options_.stun.has_value();
-            for (std::uint8_t &b : reach.transaction)
-                b = static_cast<std::uint8_t>(systemRandom());
-            std::unique_ptr<internet::PortMapper> mapper;
-            if (!routers.empty())
-                mapper = internet::PortMapper::start(std::move(routers), reach.port);
-            reach_ = std::make_unique<HostReach>(
-                reach, std::move(mapper),
-                [this](std::span<const std::uint8_t> bytes, const std::string &to) { transport_.send(bytes, to); },
-                startedAt_);
-            if (options_.stun)
-                transport_.lookUp(*options_.stun);
-        }
+            mapper = internet::PortMapper::start(routers_(), reach.port);
+        reach_ = std::make_unique<HostReach>(
+            reach, std::move(mapper),
+            [this](std::span<const std::uint8_t> bytes, const std::string &to) { transport_.send(bytes, to); },
+            startedAt_);
+        if (options_.stun)
+            transport_.lookUp(*options_.stun);
     } else {
         hostKnown_ = isNumber(options_.join.host);
         waiting.address = hostKnown_ ? addressText(options_.join) : options_.join.host;

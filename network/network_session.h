@@ -9,10 +9,10 @@
 
 #include "address.h"
 #include "frame_grid.h"
-#include "network_game.h"
-#include "transport.h"
 #include "internet/home_router.h"
 #include "internet/reachability.h"
+#include "network_game.h"
+#include "transport.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -154,6 +154,7 @@ private:
     Transport &transport_;
     SessionOptions options_;
     Routers routers_;
+    std::function<std::uint64_t()> random_;
     NetworkGame game_;
     FrameGrid grid_;
     std::unique_ptr<HostReach> reach_;

@@ -7,6 +7,7 @@
 #include "script/script_runner.h"
 #ifdef POYONPA_NETWORK
 #include "network_runner.h"
+#include "runner_texts.h"
 #else
 // Only named in the help of a runner with network play.
 constexpr int kMostWaitSeconds = 0;
@@ -202,22 +203,22 @@ int main(int argc, char **argv)
             if (networked)
                 return badCommandLine("--host and --join go alone");
             networked = true;
-            network.udp.host = option->id == OptionId::Host;
-            network.udp.askRouter = network.udp.host;
+            network.game.host = option->id == OptionId::Host;
+            network.game.askRouter = network.game.host;
             poyonpa::net::AddressProblem problem;
-            if (!network.udp.host) {
+            if (!network.game.host) {
                 if (!hasValue)
                     return badCommandLine("--join needs an address");
                 const auto address = poyonpa::net::parseHostAndPort(shown(args[++k]), problem);
                 if (!address)
                     return badCommandLine(poyonpa::addressProblemText(problem));
-                network.udp.join = *address;
+                network.game.join = *address;
             } else if (hasValue && !shown(args[k + 1]).empty() &&
                        shown(args[k + 1]).find_first_not_of("0123456789") == std::string::npos) {
                 const auto port = poyonpa::net::parsePort(shown(args[++k]), problem);
                 if (!port)
                     return badCommandLine(poyonpa::addressProblemText(problem));
-                network.udp.port = *port;
+                network.game.port = *port;
             }
             break;
         }
@@ -228,8 +229,8 @@ int main(int argc, char **argv)
             const int high = option->id == OptionId::Delay    ? poyonpa::net::kMaxInputDelay
                              : option->id == OptionId::Window ? poyonpa::net::kMaxWindow
                                                               : kMostWaitSeconds;
-            int &value = option->id == OptionId::Delay    ? network.udp.inputDelay
-                         : option->id == OptionId::Window ? network.udp.window
+            int &value = option->id == OptionId::Delay    ? network.game.inputDelay
+                         : option->id == OptionId::Window ? network.game.window
                                                           : network.waitSeconds;
             if (!hasValue || !readNumber(shown(args[++k]), low, high, value))
                 return badCommandLine(std::string("--") + option->name + " needs a number from " + std::to_string(low) +
@@ -250,7 +251,7 @@ int main(int argc, char **argv)
                 poyonpa::net::parseHostAndPort(shown(args[++k]), problem, poyonpa::internet::kStunPort);
             if (!address)
                 return badCommandLine(poyonpa::addressProblemText(problem));
-            network.udp.stun = *address;
+            network.game.stun = *address;
             break;
         }
 #else
@@ -262,7 +263,7 @@ int main(int argc, char **argv)
     if (networked) {
         network.quiet = quiet;
         if (noPortMapping)
-            network.udp.askRouter = false;
+            network.game.askRouter = false;
         if (!path)
             return badCommandLine("a network game needs a script (- for standard input)");
         return poyonpa::runNetworkSide(argc, argv, network, *path);

@@ -1,7 +1,8 @@
 #include "network_runner.h"
 
-#include "runner_texts.h"
+#include "internet/port_mapper.h"
 #include "process/leave_signals.h"
+#include "runner_texts.h"
 #include "script/commands.h"
 #include "script/script_reader.h"
 #include "script/script_steps.h"
@@ -16,6 +17,9 @@
 namespace poyonpa {
 
 namespace {
+
+// A router slow to take the forward back is not waited for longer.
+constexpr std::chrono::milliseconds kTakeBackAtMost{2000};
 
 std::string shown(const std::filesystem::path &path)
 {
@@ -141,12 +145,8 @@ private:
     net::SessionEnd end_;
 };
 
-int play(const NetworkSideOptions &options, std::istream &script, std::ostream &out, std::ostream &err)
+int playSide(const NetworkSideOptions &options, ScriptSteps &steps, std::ostream &out, std::ostream &err)
 {
-    ScriptSteps steps;
-    if (steps.load(script, err, "poyonpa-sim", judge) != 0)
-        return kExitBadInput;
-
     UdpTransport transport;
     QString problem;
     const quint16 port = options.game.host ? options.game.port : 0;
@@ -175,13 +175,25 @@ int play(const NetworkSideOptions &options, std::istream &script, std::ostream &
     RunnerSide side(options, steps, session, match, out, err);
     session.setListener(&side);
     // A signal leaves as the script's end does, in any state.
-    LeaveSignals signals;
-    QObject::connect(&signals, &LeaveSignals::leaveAsked, [&side] { side.leave(); });
+    LeaveSignals leaveSignals;
+    QObject::connect(&leaveSignals, &LeaveSignals::leaveAsked, [&side] { side.leave(); });
     session.start();
     if (!session.ended())
         QCoreApplication::exec();
     session.setListener(nullptr);
     return side.finish();
+}
+
+int play(const NetworkSideOptions &options, std::istream &script, std::ostream &out, std::ostream &err)
+{
+    ScriptSteps steps;
+    if (steps.load(script, err, "poyonpa-sim", judge) != 0)
+        return kExitBadInput;
+    const int status = playSide(options, steps, out, err);
+    // The session is gone: its router's forward is being taken back, which
+    // the program's end would cut short.
+    internet::PortMapper::awaitTakenBack(kTakeBackAtMost);
+    return status;
 }
 
 } // namespace

@@ -100,7 +100,8 @@ std::string endText(const net::SessionEnd &ended)
                                     : "; no report: cannot write " + path + ": " + ended.reportProblem);
     }
     case EndReason::HostNotFound:
-        return "cannot find " + end.triedAddress + (ended.lookupDetail.empty() ? std::string() : ": " + ended.lookupDetail);
+        return "cannot find " + end.triedAddress +
+               (ended.lookupDetail.empty() ? std::string() : ": " + ended.lookupDetail);
     case EndReason::NoPlayer: return "no player joined";
     }
     return {};

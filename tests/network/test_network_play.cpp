@@ -6,6 +6,7 @@
 // open and says there why it is not.
 #include "game_info.h"
 #include "main_window_fixture.h"
+#include "udp_side.h"
 #include "ui/common/language.h"
 #include "ui/game/face_slot.h"
 #include "ui/game/pixel_rounding.h"
@@ -13,7 +14,6 @@
 #include "ui/network/network_play.h"
 #include "ui/network/network_texts.h"
 #include "ui/network/network_window.h"
-#include "udp_side.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -115,7 +115,9 @@ private slots:
         network.run(3000);
         joiner.session.quit();
         network.run(2000);
-        QVERIFY(host.kinds() == (std::vector<Kind>{Kind::Waiting, Kind::Joined, Kind::Ended}));
+        // Every host is told who can reach it, at once when it asks nobody.
+        QVERIFY(host.kinds() == (std::vector<Kind>{Kind::Waiting, Kind::Verdict, Kind::Joined, Kind::Ended}));
+        QCOMPARE(int(host.events[1].verdict->kind), int(internet::Verdict::Kind::NoRouterAsked));
         QVERIFY(joiner.kinds() == (std::vector<Kind>{Kind::Waiting, Kind::Joined, Kind::Ended}));
         QCOMPARE(joiner.events[0].address, std::string("10.0.0.1:47099"));
         QVERIFY(!joiner.events[0].lookingUp);
@@ -205,7 +207,7 @@ private slots:
         network.run(2990);
         QVERIFY(!host.session.ended());
         network.run(30);
-        QVERIFY(host.kinds() == (std::vector<Kind>{Kind::Waiting, Kind::Ended}));
+        QVERIFY(host.kinds() == (std::vector<Kind>{Kind::Waiting, Kind::Verdict, Kind::Ended}));
         QCOMPARE(int(host.endReason()), int(EndReason::NoPlayer));
     }
 
@@ -221,11 +223,11 @@ private slots:
         host.session.start();
         joiner.session.start();
         network.run(8000);
-        QVERIFY(host.kinds() == (std::vector<Kind>{Kind::Waiting, Kind::Joined, Kind::Interrupted, Kind::Interrupted,
-                                                   Kind::Interrupted, Kind::Resumed}));
+        QVERIFY(host.kinds() == (std::vector<Kind>{Kind::Waiting, Kind::Verdict, Kind::Joined, Kind::Interrupted,
+                                                   Kind::Interrupted, Kind::Interrupted, Kind::Resumed}));
         for (int k = 0; k < 3; ++k)
-            QCOMPARE(host.events[std::size_t(2 + k)].seconds, std::int64_t(1 + k));
-        const std::int64_t silence = host.events[5].silenceMs;
+            QCOMPARE(host.events[std::size_t(3 + k)].seconds, std::int64_t(1 + k));
+        const std::int64_t silence = host.events[6].silenceMs;
         QVERIFY2(silence >= 3200 && silence < 3200 + 3 * network.delayMs + kSlowSendEveryMs,
                  std::to_string(silence).c_str());
     }
@@ -314,6 +316,23 @@ private slots:
         QVERIFY(judgedAt >= 0);
         QVERIFY2(judgedAt <= 5000, std::to_string(judgedAt).c_str());
         QCOMPARE(host.kinds()[0], Kind::Waiting);
+    }
+
+    // A STUN server of IPv6 alone cannot say where an IPv4 socket is seen:
+    // with nothing else to ask, the verdict comes at once and nothing is
+    // sent to it.
+    void aStunServerOfIpv6AloneIsNotAsked()
+    {
+        VirtualNetwork network;
+        network.names["stun.example"] = "2001:db8::1";
+        SessionOptions options = hosting();
+        options.stun = HostAndPort{"stun.example", 3478};
+        Side host(network, kHostAt, options);
+        host.session.start();
+        network.run(100);
+        QVERIFY(host.kinds() == (std::vector<Kind>{Kind::Waiting, Kind::Verdict}));
+        QCOMPARE(int(host.last(Kind::Verdict)->verdict->kind), int(internet::Verdict::Kind::NoRouterAsked));
+        QCOMPARE(host.transport.sent, 0LL);
     }
 };
 

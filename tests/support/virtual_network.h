@@ -92,8 +92,8 @@ private:
     void deliver()
     {
         std::vector<InFlight> due;
-        const auto split = std::stable_partition(flying_.begin(), flying_.end(),
-                                                 [this](const InFlight &d) { return d.at > now_; });
+        const auto split =
+            std::stable_partition(flying_.begin(), flying_.end(), [this](const InFlight &d) { return d.at > now_; });
         due.assign(std::make_move_iterator(split), std::make_move_iterator(flying_.end()));
         flying_.erase(split, flying_.end());
         for (const InFlight &d : due)

@@ -136,10 +136,7 @@ void NetworkPlay::route(const Input &input)
     showCaption();
 }
 
-QString NetworkPlay::side() const
-{
-    return session_->isHost() ? tr("you play red") : tr("you play blue");
-}
+QString NetworkPlay::side() const { return session_->isHost() ? tr("you play red") : tr("you play blue"); }
 
 QString NetworkPlay::status() const
 {
@@ -229,8 +226,9 @@ void NetworkPlay::finished(const net::SessionEnd &end)
     takeWindow(false);
     QString message = endMessage(end);
     if (end.how.reason == net::EndReason::OutOfStep)
-        message += QStringLiteral("\n") + (end.reportWritten ? tr("A report is in %1.").arg(textOf(end.reportPath))
-                                                             : tr("No report: cannot write %1.").arg(textOf(end.reportPath)));
+        message +=
+            QStringLiteral("\n") + (end.reportWritten ? tr("A report is in %1.").arg(textOf(end.reportPath))
+                                                      : tr("No report: cannot write %1.").arg(textOf(end.reportPath)));
     if (end.recordingFailed)
         message += QStringLiteral("\n") + tr("cannot write %1").arg(recordingPath_);
     std::fprintf(stderr, "poyonpa: %s\n", qPrintable(message));

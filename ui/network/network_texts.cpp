@@ -66,11 +66,14 @@ QString addressProblemMessage(const net::AddressProblem &problem)
 {
     switch (problem.kind) {
     case net::AddressProblem::Kind::NotAPort:
-        return QCoreApplication::translate("NetworkTexts", "not a port (1 to 65535): %1").arg(QString::fromStdString(problem.text));
+        return QCoreApplication::translate("NetworkTexts", "not a port (1 to 65535): %1")
+            .arg(QString::fromStdString(problem.text));
     case net::AddressProblem::Kind::NoClosingBracket:
-        return QCoreApplication::translate("NetworkTexts", "no closing ] in %1").arg(QString::fromStdString(problem.text));
+        return QCoreApplication::translate("NetworkTexts", "no closing ] in %1")
+            .arg(QString::fromStdString(problem.text));
     case net::AddressProblem::Kind::NotAnAddress:
-        return QCoreApplication::translate("NetworkTexts", "not an address: %1").arg(QString::fromStdString(problem.text));
+        return QCoreApplication::translate("NetworkTexts", "not an address: %1")
+            .arg(QString::fromStdString(problem.text));
     case net::AddressProblem::Kind::NoAddress: return QCoreApplication::translate("NetworkTexts", "no address to join");
     }
     return {};

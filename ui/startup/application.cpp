@@ -1,6 +1,7 @@
 #include "ui/startup/application.h"
 
 #include "game_info.h"
+#include "internet/port_mapper.h"
 #include "internet/stun_message.h"
 #include "script/script_reader.h"
 #include "ui/common/app_identity.h"
@@ -270,6 +271,10 @@ int runGame(int argc, char **argv)
     const int status = QApplication::exec();
     if (lobby)
         lobby->leave();
+    // The router's forward is taken back as the game goes, not cut short by
+    // the program's end; a router slow to answer is not waited for long.
+    lobby.reset();
+    internet::PortMapper::awaitTakenBack(std::chrono::seconds(2));
     if (recorder)
         recorder->finish();
     return status;
