@@ -2,6 +2,7 @@
 // network session with a fake router and a STUN server on loopback, a
 // stranger's answer among the server's, and no forward left once the
 // session is gone.
+#include "internet/port_mapper.h"
 #include "reach_fakes.h"
 #include "udp_side.h"
 
