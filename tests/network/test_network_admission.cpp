@@ -156,6 +156,58 @@ private slots:
         QVERIFY(identical(pair.game.host->session.match().state(), before));
     }
 
+    // A host in play says its welcome again only to its joiner's address:
+    // the welcome carries the session's secret, so a hello that repeats the
+    // joiner's number from anywhere else is told the game is full, and one
+    // with another number from the joiner's address is not answered.
+    void helloDuringPlay_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("joinersNumber");
+        // A MessageType, or -1 for no answer.
+        QTest::addColumn<int>("answer");
+        QTest::newRow("the joiner again") << "joiner" << true << int(MessageType::Welcome);
+        QTest::newRow("the joiner's number from elsewhere") << "elsewhere" << true << int(MessageType::Refuse);
+        QTest::newRow("another number from elsewhere") << "elsewhere" << false << int(MessageType::Refuse);
+        QTest::newRow("another number from the joiner's address") << "joiner" << false << -1;
+    }
+    void helloDuringPlay()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, joinersNumber);
+        QFETCH(int, answer);
+        Session session;
+        const PeerSettings s = defaultSettings();
+        std::vector<std::pair<Datagram, std::string>> sent;
+        Peer host(session, s, [&sent](const Datagram &d, const std::string &to) { sent.push_back({d, to}); });
+        const OwnValues own{s.gameVersion, s.rules};
+        host.receive(encode(helloFrom(own, kJoinerNonce)).view(), "joiner", 0);
+        QCOMPARE(int(host.state()), int(PeerState::Playing));
+        sent.clear();
+        const long long strangers = host.counters().strangers;
+        const std::uint32_t number = joinersNumber ? kJoinerNonce : kJoinerNonce + 1;
+        host.receive(encode(helloFrom(own, number)).view(), from.toStdString(), 10);
+        QCOMPARE(host.otherAddress(), std::string("joiner"));
+        QCOMPARE(int(host.state()), int(PeerState::Playing));
+        if (answer < 0) {
+            QVERIFY(sent.empty());
+            QCOMPARE(host.counters().strangers, strangers + 1);
+            return;
+        }
+        QCOMPARE(sent.size(), std::size_t(1));
+        QCOMPARE(sent[0].second, from.toStdString());
+        const std::optional<Message> m = decode(sent[0].first.view());
+        QVERIFY(m);
+        QCOMPARE(int(m->type), answer);
+        if (m->type == MessageType::Welcome) {
+            QCOMPARE(m->welcome.joinerNonce, kJoinerNonce);
+            QCOMPARE(m->welcome.secret, s.secret);
+        } else {
+            QCOMPARE(int(m->refuse.reason), int(RefuseReason::Full));
+            QCOMPARE(m->refuse.joinerNonce, number);
+        }
+    }
+
     // A joiner takes only the answer to its own hello, from the host it
     // greeted: any other leaves it waiting, and its own still starts it.
     void joinerWaitsForItsOwnAnswer_data()

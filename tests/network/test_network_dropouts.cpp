@@ -168,6 +168,42 @@ private slots:
         }
         QCOMPARE(pair.host->peer().end().tick, pair.joiner->peer().end().tick);
     }
+
+    // A silence that ends is told with its length, on both sides, whether it
+    // was short of the slowed sending (1 s) or past it: the outage, and a
+    // datagram's way on either side of it.
+    void resumedSilenceIsTheOutage_data()
+    {
+        QTest::addColumn<int>("outageMs");
+        QTest::newRow("0.85 s") << 850;
+        QTest::newRow("0.95 s") << 950;
+        QTest::newRow("1 s") << 1000;
+        QTest::newRow("1.1 s") << 1100;
+        QTest::newRow("2.5 s") << 2500;
+    }
+    void resumedSilenceIsTheOutage()
+    {
+        using Kind = NetworkEvent::Kind;
+        QFETCH(int, outageMs);
+        LinkConditions c;
+        c.delayMs = 20;
+        c.outageAtMs = 3000;
+        c.outageMs = outageMs;
+        FrontEndPair pair(c);
+        std::vector<std::int64_t> resumed[2];
+        for (int side = 0; side < 2; ++side)
+            (side == 0 ? pair.host : pair.joiner)->setEvents([&resumed, side](const NetworkEvent &e) {
+                if (e.kind == Kind::Resumed)
+                    resumed[side].push_back(e.silenceMs);
+            });
+        pair.play(8000);
+        for (int side = 0; side < 2; ++side) {
+            QCOMPARE(resumed[side].size(), std::size_t(1));
+            const std::int64_t silence = resumed[side][0];
+            QVERIFY2(silence >= outageMs - 50 && silence <= outageMs + 3 * c.delayMs + kSlowSendEveryMs,
+                     std::to_string(silence).c_str());
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestNetworkDropouts)

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <map>
+
 using namespace poyonpa;
 using namespace poyonpa::net;
 
@@ -201,6 +203,85 @@ private slots:
         if (outlived)
             QCOMPARE(j.tick, h.tick);
         QVERIFY(sameRecordings(game));
+    }
+
+    // An ended side answers a late datagram of its own game with its end, so
+    // that a side that missed the end learns it; not one of another session
+    // or without the secret, nor the other side's own end (two ended sides
+    // would answer each other for ever), nor a minute after; and however
+    // many come, at most one answer in each 100 ms.
+    void answersAfterTheEnd_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("everyMs");
+        QTest::addColumn<int>("answers");
+        QTest::newRow("a play of its game") << "play" << 1 << 0 << 1;
+        QTest::newRow("a play of another session") << "other session" << 1 << 0 << 0;
+        QTest::newRow("a play without the secret") << "no secret" << 1 << 0 << 0;
+        QTest::newRow("a play a minute after the end") << "a minute after" << 1 << 0 << 0;
+        QTest::newRow("the other side's quit") << "bye quit" << 1 << 0 << 0;
+        QTest::newRow("the other side's end by silence") << "bye ended" << 1 << 0 << 0;
+        QTest::newRow("the other side's out of step") << "bye out of step" << 1 << 0 << 0;
+        QTest::newRow("the other side's proposal to end by silence") << "bye unheard" << 1 << 0 << 1;
+        QTest::newRow("ten plays in 45 ms") << "play" << 10 << 5 << 1;
+        QTest::newRow("ten plays 60 ms apart") << "play" << 10 << 60 << 5;
+        QTest::newRow("ten plays 100 ms apart") << "play" << 10 << 100 << 10;
+    }
+    void answersAfterTheEnd()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, count);
+        QFETCH(int, everyMs);
+        QFETCH(int, answers);
+        Session session;
+        const PeerSettings s = defaultSettings();
+        std::vector<std::pair<Datagram, std::string>> sent;
+        Peer host(session, s, [&sent](const Datagram &d, const std::string &to) { sent.push_back({d, to}); });
+        Hello hello;
+        hello.gameVersion = s.gameVersion;
+        hello.rules = s.rules;
+        hello.joinerNonce = 0x52;
+        host.receive(encode(hello).view(), "joiner", 0);
+        QCOMPARE(int(host.state()), int(PeerState::Playing));
+        // Ended by the joiner's word that the games parted.
+        Bye parted;
+        parted.session = s.nonce;
+        parted.secret = s.secret;
+        parted.reason = ByeReason::OutOfStep;
+        constexpr std::int64_t kEndAt = 1000;
+        host.receive(encode(parted).view(), "joiner", kEndAt);
+        QCOMPARE(int(host.end().reason), int(EndReason::OutOfStep));
+        sent.clear();
+
+        Play play;
+        play.session = s.nonce;
+        play.secret = s.secret;
+        if (what == "other session")
+            play.session += 1;
+        if (what == "no secret")
+            play.secret = 0;
+        Bye bye;
+        bye.session = s.nonce;
+        bye.secret = s.secret;
+        const std::map<QString, ByeReason> byes{{"bye quit", ByeReason::Quit},
+                                                {"bye ended", ByeReason::UnheardEnded},
+                                                {"bye out of step", ByeReason::OutOfStep},
+                                                {"bye unheard", ByeReason::Unheard}};
+        const auto reason = byes.find(what);
+        if (reason != byes.end())
+            bye.reason = reason->second;
+        const Datagram late = reason != byes.end() ? encode(bye) : encode(play);
+        const std::int64_t from = kEndAt + 1 + (what == "a minute after" ? kAnswerAfterEndMs : 0);
+        for (int k = 0; k < count; ++k)
+            host.receive(late.view(), "joiner", from + std::int64_t(k) * everyMs);
+        QCOMPARE(int(sent.size()), answers);
+        for (const auto &[d, to] : sent) {
+            QCOMPARE(to, std::string("joiner"));
+            const std::optional<Message> m = decode(d.view());
+            QVERIFY(m && m->type == MessageType::Bye);
+            QCOMPARE(int(m->bye.reason), int(ByeReason::OutOfStep));
+        }
     }
 };
 
