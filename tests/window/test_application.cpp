@@ -135,9 +135,8 @@ private slots:
             << QStringList{"--network", "--window", "3"} << GameOptions{} << "--window goes with --host or --join";
         QTest::newRow("host without port mapping")
             << QStringList{"--host", "--no-port-mapping"} << hosting(true) << QString();
-        QTest::newRow("STUN on its own port")
-            << QStringList{"--stun", "stun.example.org", "--host"} << hosting(false, "stun.example.org", 3478)
-            << QString();
+        QTest::newRow("STUN on its own port") << QStringList{"--stun", "stun.example.org", "--host"}
+                                              << hosting(false, "stun.example.org", 3478) << QString();
         QTest::newRow("STUN on a port given")
             << QStringList{"--host", "--stun=11.0.0.100:4000"} << hosting(false, "11.0.0.100", 4000) << QString();
         QTest::newRow("STUN with the network window") << QStringList{"--network", "--stun", "[::1]"} << [] {
@@ -148,9 +147,11 @@ private slots:
         }() << QString();
         QTest::newRow("STUN without an address")
             << QStringList{"--host", "--stun", ""} << GameOptions{} << "no address to join";
-        QTest::newRow("no port mapping for a joiner") << QStringList{"--join", "a", "--no-port-mapping"}
-                                                      << GameOptions{} << "--no-port-mapping goes with --host or --network";
-        QTest::newRow("STUN alone") << QStringList{"--stun", "a"} << GameOptions{} << "--stun goes with --host or --network";
+        QTest::newRow("no port mapping for a joiner")
+            << QStringList{"--join", "a", "--no-port-mapping"} << GameOptions{}
+            << "--no-port-mapping goes with --host or --network";
+        QTest::newRow("STUN alone") << QStringList{"--stun", "a"} << GameOptions{}
+                                    << "--stun goes with --host or --network";
     }
 
     void options()
