@@ -98,8 +98,8 @@ const std::vector<OptionSpec> &options()
         {OptionId::NoPortMapping, "no-port-mapping", 0, nullptr,
          "a host asks no router to forward its port (by UPnP, then NAT-PMP)", true},
         {OptionId::Stun, "stun", 0, "HOST[:PORT]",
-         "a host asks this STUN server where the internet sees it (port " + std::to_string(poyonpa::internet::kStunPort) +
-             " unless given)",
+         "a host asks this STUN server where the internet sees it (port " +
+             std::to_string(poyonpa::internet::kStunPort) + " unless given)",
          true},
 #endif
         {OptionId::Help, "help", 'h', nullptr, "show this help and end", false},

@@ -7,8 +7,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHostAddress>
 #include <QLabel>
