@@ -20,10 +20,8 @@ stage() {
 # A compiler cache outside the repository (ccache's own folder): a run after
 # the first compiles only what changed, in whatever folder the clone is.
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
-nativeBuild() {
-    cmake --preset release >/dev/null
-    cmake --build --preset release
-}
+# Inside a stage a failed command does not stop the script by itself.
+nativeBuild() { cmake --preset release >/dev/null && cmake --build --preset release; }
 stage set-up scripts/install-deps.sh test
 stage native-build nativeBuild
 stage ctest ctest --preset release "$@"
