@@ -1,7 +1,8 @@
 // The two sides run each tick at the same moment, whatever the link: each
 // side on its own clock and frame grid, as the UDP loop runs them, over the
 // simulated link. The clock sync acts on a difference of 3 ms and not of 2,
-// and trusts a round trip for 2 s and no longer.
+// and trusts a round trip for 2 s and no longer; a side ahead holds back,
+// never twice in a row; a frame grid catches up at most five frames at once.
 #include "network/clock_sync.h"
 #include "network/frame_grid.h"
 #include "simulated_game.h"
