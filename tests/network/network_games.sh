@@ -26,6 +26,9 @@ fail() {
     for f in "$work"/*.err; do echo "--- $f" >&2; tail -n 5 "$f" >&2; done
     exit 1
 }
+# A command that fails outside a check says where, with the games' last words.
+set -E
+trap 'fail "line $LINENO: $BASH_COMMAND failed"' ERR
 # Waits up to 30 s (a loaded machine) for a command to succeed.
 waitFor() {
     for _ in $(seq 300); do
