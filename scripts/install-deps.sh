@@ -24,8 +24,9 @@ play_packages=(
 package_packages=(
     dpkg-dev file
 )
-# Testing: benchmarks, the sanitizer build, the pictures' generator, a held
-# key on an X server of the test's own, the package's checks, and the Windows
+# Testing: benchmarks, the sanitizer build, the sources' layout
+# (clang-format), the pictures' generator, a held key on an X server of the
+# test's own, the package's checks, and the Windows
 # stage: Qt for Windows built from Debian's source (dpkg-dev unpacks it, perl
 # runs Qt's header tool), the cross-build (C too, for the port-mapping
 # libraries), its installer, and Wine with the font it draws small title bars
@@ -36,7 +37,7 @@ package_packages=(
 # server.
 test_packages=(
     libbenchmark-dev libxtst-dev ccache
-    clang-14 libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev clang-format-14
     python3-minimal
     xvfb xdotool
     lintian desktop-file-utils appstream

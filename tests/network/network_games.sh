@@ -26,6 +26,9 @@ fail() {
     for f in "$work"/*.err; do echo "--- $f" >&2; tail -n 5 "$f" >&2; done
     exit 1
 }
+# A command that fails outside a check says where, with the games' last words.
+set -E
+trap 'fail "line $LINENO: $BASH_COMMAND failed"' ERR
 # Waits up to 30 s (a loaded machine) for a command to succeed.
 waitFor() {
     for _ in $(seq 300); do
@@ -72,26 +75,35 @@ activate() { xdotool search --onlyvisible --name 'ぽよんぱ' | head -n 1 | xa
 DISPLAY=$host_display activate
 DISPLAY=$join_display activate
 
-# Long pushes into the walls and into each other: power runs out.
+# Ticks of play in the host's recording, and its key releases: it reaches
+# the disk about once a second, both players' inputs confirmed.
+ticksRecorded() { awk '/^tick$/ {n++} /^tick [0-9]/ {n += $2} END {print n + 0}' "$work/host.rec"; }
+ticksAtLeast() { [ "$(ticksRecorded)" -ge "$1" ]; }
+releases() { grep -c '^up ' "$work/host.rec" || true; }
+releasesAtLeast() { [ "$(releases)" -ge "$1" ]; }
+
+# Long pushes into the walls and into each other, until power runs out:
+# four seconds of play one way, then the other way until a match ends.
 DISPLAY=$host_display xdotool keydown s keydown d
 DISPLAY=$join_display xdotool keydown Up keydown Left
-sleep 4
+waitFor ticksAtLeast $(($(ticksRecorded) + 400)) || fail "the game did not play on"
 DISPLAY=$host_display xdotool keyup d keydown w
 DISPLAY=$join_display xdotool keyup Up keydown Down
-sleep 5
+waitFor grep -q ' go=1 ' "$work/host.rec" || fail "no match ended"
+released=$(releases)
 DISPLAY=$host_display xdotool keyup s keyup w
 DISPLAY=$join_display xdotool keyup Left keyup Down
-sleep 1
+waitFor releasesAtLeast $((released + 4)) || fail "the keys' releases never reached the recording"
 
 # The host leaves, by the window manager's close key; the joiner plays the
-# last keys out and says so.
+# last keys out and says so. Each side has written its whole recording when
+# it says how the game ended.
 DISPLAY=$host_display activate
 DISPLAY=$host_display xdotool key alt+F4
 over() { xdotool search --name 'network game over' | head -n 1 | grep -q .; }
 DISPLAY=$join_display waitFor over || fail "the joiner never heard the host leave"
 DISPLAY=$join_display waitFor grep -q 'the other player left the game' "$work/join.err" || fail "no goodbye said"
-waitFor test -s "$work/host.rec" || fail "no host recording"
-sleep 1
+waitFor grep -q 'network game left' "$work/host.err" || fail "the host never said it left"
 
 cmp -s "$work/host.rec" "$work/join.rec" || { cp "$work"/*.rec /tmp/ 2>/dev/null; fail "the recordings differ"; }
 "$sim" --quiet "$work/host.rec" >"$work/replay.txt" 2>"$work/replay.err" || fail "the recording does not replay"

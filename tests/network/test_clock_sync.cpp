@@ -1,7 +1,8 @@
 // The two sides run each tick at the same moment, whatever the link: each
 // side on its own clock and frame grid, as the UDP loop runs them, over the
 // simulated link. The clock sync acts on a difference of 3 ms and not of 2,
-// and trusts a round trip for 2 s and no longer.
+// and trusts a round trip for 2 s and no longer; a side ahead holds back,
+// never twice in a row; a frame grid catches up at most five frames at once.
 #include "network/clock_sync.h"
 #include "network/frame_grid.h"
 #include "simulated_game.h"
@@ -221,6 +222,32 @@ private slots:
         QVERIFY(!fed.sync.laterMs());
     }
 
+    // A side whole ticks ahead skips a tick, never two in a row: each skip
+    // brings it a tick nearer, and one far ahead still plays at half speed
+    // until it is less than two ticks ahead.
+    void holdingBack_data()
+    {
+        QTest::addColumn<int>("theirLaterMs");
+        // A frame's holdBack() each: x skips its tick, . runs it.
+        QTest::addColumn<QString>("frames");
+        QTest::newRow("a tick and a half ahead") << 15 << ".....";
+        QTest::newRow("two ticks ahead") << 20 << "x....";
+        QTest::newRow("four ticks ahead") << 40 << "x.x.x...";
+        QTest::newRow("two ticks behind") << -20 << ".....";
+    }
+    void holdingBack()
+    {
+        QFETCH(int, theirLaterMs);
+        QFETCH(QString, frames);
+        FedSync fed(false);
+        fed.feed(200, theirLaterMs, [](std::int64_t) { return 10; });
+        QCOMPARE(fed.sync.laterMs().value_or(-99), std::int64_t(-theirLaterMs));
+        QString held;
+        for (qsizetype k = 0; k < frames.size(); ++k)
+            held += fed.sync.holdBack() ? 'x' : '.';
+        QCOMPARE(held, frames);
+    }
+
     // The grid runs a frame every tick from its start, moved as told; one
     // far behind runs the last five at once and lets the rest go.
     void frameGrid()
@@ -241,6 +268,34 @@ private slots:
             ++ran;
         QCOMPARE(ran, 5);
         QCOMPARE(grid.nextDueMs(-3), std::int64_t(2027));
+    }
+
+    // A grid that fell behind runs at once all it missed, up to five: one
+    // that missed more lets the rest go.
+    void frameGridCatchesUp_data()
+    {
+        QTest::addColumn<int>("missed");
+        QTest::addColumn<int>("ran");
+        QTest::newRow("one") << 1 << 1;
+        QTest::newRow("four") << 4 << 4;
+        QTest::newRow("five") << 5 << 5;
+        QTest::newRow("six") << 6 << 5;
+        QTest::newRow("seven") << 7 << 5;
+        QTest::newRow("a hundred") << 100 << 5;
+    }
+    void frameGridCatchesUp()
+    {
+        QFETCH(int, missed);
+        QFETCH(int, ran);
+        FrameGrid grid;
+        grid.start(0);
+        QVERIFY(grid.takeDue(kTickMilliseconds, 0));
+        const std::int64_t now = (1 + missed) * kTickMilliseconds;
+        int frames = 0;
+        while (grid.takeDue(now, 0))
+            ++frames;
+        QCOMPARE(frames, ran);
+        QCOMPARE(grid.nextDueMs(0), now + kTickMilliseconds);
     }
 };
 

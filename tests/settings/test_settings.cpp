@@ -109,13 +109,11 @@ private slots:
                                   << with([](Controls &c) { c.language = Language::English; }) << QString();
 
         QTest::newRow("no port mapping, a STUN server")
-            << QByteArray("[network]\nport_mapping=No\nstun=stun.example.org:3479\n") << with([](Controls &c) {
-                   c.askRouter = false, c.stunServer = QStringLiteral("stun.example.org:3479");
-               })
+            << QByteArray("[network]\nport_mapping=No\nstun=stun.example.org:3479\n")
+            << with([](Controls &c) { c.askRouter = false, c.stunServer = QStringLiteral("stun.example.org:3479"); })
             << QString();
-        QTest::newRow("port mapping neither yes nor no")
-            << QByteArray("[network]\nport_mapping=maybe\n") << Controls{}
-            << "network/port_mapping=maybe is not yes or no; using yes";
+        QTest::newRow("port mapping neither yes nor no") << QByteArray("[network]\nport_mapping=maybe\n") << Controls{}
+                                                         << "network/port_mapping=maybe is not yes or no; using yes";
         QTest::newRow("STUN server not an address")
             << QByteArray("[network]\nstun=[::1\n") << Controls{} << "network/stun=[::1 is not an address; using none";
         QTest::newRow("no such language")

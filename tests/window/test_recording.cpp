@@ -16,6 +16,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
@@ -553,7 +556,15 @@ private slots:
                 arg = kRecording;
         }
 
+        // A settings folder of the game's own, through which the test
+        // speaks to it.
+        const QString controls = dir.filePath(QStringLiteral("config/poyonpa/controls.ini"));
+        QVERIFY(QDir().mkpath(QFileInfo(controls).path()));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+
         QProcess game;
+        game.setProcessEnvironment(env);
         game.start(kGame, args);
         QVERIFY(game.waitForStarted());
         QByteArray err;
@@ -563,10 +574,26 @@ private slots:
             err = game.readAllStandardError();
         } else {
             QTRY_VERIFY_WITH_TIMEOUT((err += game.readAllStandardError()).contains(says), 40000);
-            // Flushes again, plays on: still one message. The flush comes
-            // every second; a loaded machine is given three.
-            QTest::qWait(3500);
-            err += game.readAllStandardError();
+            // It plays on, and says it once: for longer than the recording's
+            // flush period (a second) it reads each change of its settings
+            // file and says what is wrong in it, which a stalled game would
+            // not. The first changes may come before it watches the file.
+            QElapsedTimer since;
+            since.start();
+            int probes = 0;
+            const auto answered = [&](int waitMs) {
+                const QByteArray line = "probe " + QByteArray::number(++probes);
+                QFile file(controls);
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(line + '\n') < 0)
+                    qFatal("cannot write %s", qPrintable(controls));
+                file.close();
+                return QTest::qWaitFor(
+                    [&] { return (err += game.readAllStandardError()).contains("skipped: " + line + '\n'); }, waitMs);
+            };
+            while (!answered(500))
+                QVERIFY2(since.elapsed() < 60000, err.constData());
+            while (since.elapsed() < 1500)
+                QVERIFY2(answered(30000), err.constData());
             QCOMPARE(game.state(), QProcess::Running);
             game.kill();
             game.waitForFinished();
