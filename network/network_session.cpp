@@ -49,10 +49,10 @@ NetworkSession::NetworkSession(Session &session, Transport &transport, SessionOp
                                std::function<std::uint64_t()> secureRandom)
     : session_(session), transport_(transport), options_(std::move(options)),
       routers_(routers ? std::move(routers) : Routers(internet::PortMapper::homeRouters)),
-      random_(secureRandom ? std::move(secureRandom) : systemRandom), game_(session, peerSettings(options_, random_),
-            [this](const Datagram &d, const std::string &to) {
-                transport_.send(std::span<const std::uint8_t>(d.bytes.data(), d.size), to);
-            })
+      random_(secureRandom ? std::move(secureRandom) : systemRandom),
+      game_(session, peerSettings(options_, random_), [this](const Datagram &d, const std::string &to) {
+          transport_.send(std::span<const std::uint8_t>(d.bytes.data(), d.size), to);
+      })
 {
     transport_.setUser(this);
     game_.setEvents([this](const NetworkEvent &event) {

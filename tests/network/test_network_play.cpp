@@ -479,7 +479,9 @@ private slots:
         end.ourDigest = 0xab;
         end.theirDigest = 0xcd;
         end.triedAddress = "11.0.0.2:47099";
-        QCOMPARE(endMessage({end}), message);
+        net::SessionEnd ended;
+        ended.how = end;
+        QCOMPARE(endMessage(ended), message);
     }
 
     // Who can reach the host, in the window's words; Copy only with an

@@ -2,8 +2,8 @@
 
 #include "game_info.h"
 #include "internet/stun_message.h"
-#include "network/play_limits.h"
 #include "network/address.h"
+#include "network/play_limits.h"
 #include "ui/network/network_texts.h"
 
 #include <QCoreApplication>
