@@ -135,9 +135,8 @@ private slots:
             << QStringList{"--network", "--window", "3"} << GameOptions{} << "--window goes with --host or --join";
         QTest::newRow("host without port mapping")
             << QStringList{"--host", "--no-port-mapping"} << hosting(true) << QString();
-        QTest::newRow("STUN on its own port")
-            << QStringList{"--stun", "stun.example.org", "--host"} << hosting(false, "stun.example.org", 3478)
-            << QString();
+        QTest::newRow("STUN on its own port") << QStringList{"--stun", "stun.example.org", "--host"}
+                                              << hosting(false, "stun.example.org", 3478) << QString();
         QTest::newRow("STUN on a port given")
             << QStringList{"--host", "--stun=11.0.0.100:4000"} << hosting(false, "11.0.0.100", 4000) << QString();
         QTest::newRow("STUN with the network window") << QStringList{"--network", "--stun", "[::1]"} << [] {
@@ -148,9 +147,15 @@ private slots:
         }() << QString();
         QTest::newRow("STUN without an address")
             << QStringList{"--host", "--stun", ""} << GameOptions{} << "no address to join";
-        QTest::newRow("no port mapping for a joiner") << QStringList{"--join", "a", "--no-port-mapping"}
-                                                      << GameOptions{} << "--no-port-mapping goes with --host or --network";
-        QTest::newRow("STUN alone") << QStringList{"--stun", "a"} << GameOptions{} << "--stun goes with --host or --network";
+        QTest::newRow("no port mapping for a joiner")
+            << QStringList{"--join", "a", "--no-port-mapping"} << GameOptions{}
+            << "--no-port-mapping goes with --host or --network";
+        QTest::newRow("STUN alone") << QStringList{"--stun", "a"} << GameOptions{}
+                                    << "--stun goes with --host or --network";
+        QTest::newRow("a port that is not one")
+            << QStringList{"--host", "5000x"} << GameOptions{} << "unexpected argument: 5000x";
+        QTest::newRow("delay with a sign")
+            << QStringList{"--join", "a", "--delay", "+3"} << GameOptions{} << "--delay needs a number from 0 to 10";
     }
 
     void options()
@@ -233,6 +238,8 @@ private slots:
         QTest::newRow("join nothing") << QStringList{"--join"} << 2 << QString()
                                       << "poyonpa: --join needs ADDRESS[:PORT]";
         QTest::newRow("join empty") << QStringList{"--join", ""} << 2 << QString() << "poyonpa: no address to join";
+        QTest::newRow("a bad line even with --help")
+            << QStringList{"--help", "--bogus"} << 2 << QString() << "poyonpa: unknown option: --bogus";
     }
 
     void answeredWithoutDisplay()
