@@ -144,7 +144,7 @@ std::string problemText(const poyonpa::options::Problem &problem)
     case Kind::NotANumber:
         return option + " needs a number from " + std::to_string(problem.low) + " to " + std::to_string(problem.high);
 #ifdef POYONPA_NETWORK
-    case Kind::BadAddress: return poyonpa::addressProblemText(poyonpa::AddressProblem{poyonpa::AddressProblem::Kind(int(problem.address.kind)), QString::fromStdString(problem.address.text)}); // TEMP
+    case Kind::BadAddress: return poyonpa::addressProblemText(problem.address);
 #endif
     case Kind::NotTogether: return option + " and --" + std::string(problem.other) + " cannot go together";
     case Kind::NeedsNetworkGame: return option + " goes with --host or --join";
@@ -174,9 +174,9 @@ poyonpa::NetworkSideOptions networkSide(const poyonpa::options::CommandLine &lin
     if (line.port)
         network.udp.port = *line.port;
     if (line.join)
-        network.udp.join = poyonpa::JoinAddress{QString::fromStdString(line.join->host), line.join->port};
+        network.udp.join = *line.join;
     if (line.stun)
-        network.udp.stun = poyonpa::JoinAddress{QString::fromStdString(line.stun->host), line.stun->port};
+        network.udp.stun = *line.stun;
     if (line.inputDelay)
         network.udp.inputDelay = *line.inputDelay;
     if (line.window)

@@ -184,14 +184,14 @@ int runNetworkSide(int argc, char **argv, const NetworkSideOptions &options, con
     return play(options, file, std::cout, std::cerr);
 }
 
-std::string addressProblemText(const AddressProblem &problem)
+std::string addressProblemText(const net::AddressProblem &problem)
 {
-    const std::string text = problem.text.toStdString();
+    const std::string &text = problem.text;
     switch (problem.kind) {
-    case AddressProblem::Kind::NotAPort: return "not a port (1 to 65535): " + text;
-    case AddressProblem::Kind::NoClosingBracket: return "no closing ] in " + text;
-    case AddressProblem::Kind::NotAnAddress: return "not an address: " + text;
-    case AddressProblem::Kind::NoAddress: return "no address to join";
+    case net::AddressProblem::Kind::NotAPort: return "not a port (1 to 65535): " + text;
+    case net::AddressProblem::Kind::NoClosingBracket: return "no closing ] in " + text;
+    case net::AddressProblem::Kind::NotAnAddress: return "not an address: " + text;
+    case net::AddressProblem::Kind::NoAddress: return "no address to join";
     }
     return {};
 }

@@ -31,7 +31,7 @@ struct NetworkSideOptions {
 int runNetworkSide(int argc, char **argv, const NetworkSideOptions &options, const std::filesystem::path &script);
 
 // The runner's words, in English, for whoever reads its error output.
-std::string addressProblemText(const AddressProblem &problem);
+std::string addressProblemText(const net::AddressProblem &problem);
 std::string networkProblemText(const NetworkProblem &problem);
 std::string endText(const net::PeerEnd &end);
 // Who can reach a host, and what to do when nobody can.

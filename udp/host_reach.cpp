@@ -49,12 +49,13 @@ HostReach::HostReach(Options options, std::vector<std::unique_ptr<internet::Home
         stunAgain_.setInterval(kStunAgainMs);
         connect(&stunAgain_, &QTimer::timeout, this, &HostReach::sendStun);
         QHostAddress number;
-        if (number.setAddress(options_.stun->host)) {
+        if (number.setAddress(QString::fromStdString(options_.stun->host))) {
             QHostInfo info;
             info.setAddresses({number});
             stunLookedUp(info);
         } else {
-            stunLookup_ = QHostInfo::lookupHost(options_.stun->host, this, SLOT(stunLookedUp(QHostInfo)));
+            stunLookup_ =
+                QHostInfo::lookupHost(QString::fromStdString(options_.stun->host), this, SLOT(stunLookedUp(QHostInfo)));
         }
     }
     if (routerDone_ && stunDone_)

@@ -37,7 +37,7 @@ public:
     struct Options {
         quint16 port = 0;
         bool askRouter = true;
-        std::optional<JoinAddress> stun;
+        std::optional<net::HostAndPort> stun;
     };
     // With `askRouter`, `routers` are asked in order: the home's are
     // PortMapper::homeRouters().

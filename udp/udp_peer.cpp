@@ -21,65 +21,12 @@ constexpr std::size_t kEndpointsKept = 32;
 
 } // namespace
 
-std::optional<quint16> parsePort(const QString &text, AddressProblem &problem)
-{
-    bool ok = false;
-    const uint value = text.toUInt(&ok);
-    if (!ok || value < 1 || value > 65535) {
-        problem = {AddressProblem::Kind::NotAPort, text};
-        return std::nullopt;
-    }
-    return static_cast<quint16>(value);
-}
-
-std::optional<JoinAddress> parseJoinAddress(const QString &text, AddressProblem &problem, quint16 defaultPort)
-{
-    const QString t = text.trimmed();
-    JoinAddress address;
-    address.port = defaultPort;
-    QString portText;
-    if (t.startsWith(QLatin1Char('['))) {
-        const qsizetype close = t.indexOf(QLatin1Char(']'));
-        if (close < 0) {
-            problem = {AddressProblem::Kind::NoClosingBracket, text};
-            return std::nullopt;
-        }
-        address.host = t.mid(1, close - 1);
-        const QString rest = t.mid(close + 1);
-        if (!rest.isEmpty()) {
-            if (!rest.startsWith(QLatin1Char(':'))) {
-                problem = {AddressProblem::Kind::NotAnAddress, text};
-                return std::nullopt;
-            }
-            portText = rest.mid(1);
-        }
-    } else if (t.count(QLatin1Char(':')) == 1) {
-        address.host = t.section(QLatin1Char(':'), 0, 0);
-        portText = t.section(QLatin1Char(':'), 1);
-    } else {
-        // No colon, or an IPv6 address without a port.
-        address.host = t;
-    }
-    if (address.host.isEmpty()) {
-        problem = {AddressProblem::Kind::NoAddress, text};
-        return std::nullopt;
-    }
-    if (!portText.isNull()) {
-        const std::optional<quint16> port = parsePort(portText, problem);
-        if (!port)
-            return std::nullopt;
-        address.port = *port;
-    }
-    return address;
-}
-
 std::string senderName(const QHostAddress &address, quint16 port)
 {
     // A dual-stack socket sees an IPv4 sender as ::ffff:a.b.c.d.
     bool isV4 = false;
     const quint32 v4 = address.toIPv4Address(&isV4);
-    const QString host = isV4 ? QHostAddress(v4).toString() : QLatin1Char('[') + address.toString() + QLatin1Char(']');
-    return (host + QLatin1Char(':') + QString::number(port)).toStdString();
+    return net::addressText((isV4 ? QHostAddress(v4) : address).toString().toStdString(), port);
 }
 
 UdpPeer::UdpPeer(Session &session, QObject *parent) : QObject(parent), session_(session)
@@ -133,12 +80,12 @@ bool UdpPeer::open(const Options &options, NetworkProblem &problem)
         connect(reach_.get(), &HostReach::judged, this, &UdpPeer::judged);
     }
     if (!options.host) {
-        joining_ = options.join.host;
+        joining_ = QString::fromStdString(options.join.host);
         QHostAddress number;
-        if (number.setAddress(options.join.host))
+        if (number.setAddress(QString::fromStdString(options.join.host)))
             hostFound(number);
         else
-            lookup_ = QHostInfo::lookupHost(options.join.host, this, SLOT(lookedUp(QHostInfo)));
+            lookup_ = QHostInfo::lookupHost(QString::fromStdString(options.join.host), this, SLOT(lookedUp(QHostInfo)));
     }
     return true;
 }
@@ -157,7 +104,8 @@ void UdpPeer::lookedUp(const QHostInfo &info)
         // A name nobody knows needs no words of the system's, which would be
         // in its language rather than the player's.
         const QString detail = info.error() == QHostInfo::HostNotFound ? QString() : info.errorString();
-        emit failed({NetworkProblem::Kind::HostNotFound, options_.join.host, options_.join.port, detail});
+        emit failed({NetworkProblem::Kind::HostNotFound, QString::fromStdString(options_.join.host), options_.join.port,
+                     detail});
         return;
     }
     hostFound(target);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "internet/reachability.h"
+#include "network/address.h"
 #include "network/frame_grid.h"
 #include "network/network_game.h"
 
@@ -26,27 +27,6 @@ namespace poyonpa {
 
 class HostReach;
 
-// Where a joiner goes, as a player writes it: 192.0.2.7, 192.0.2.7:47099,
-// example.org:47099, ::1, [::1]:47099.
-struct JoinAddress {
-    QString host; // a name or a number, without brackets
-    quint16 port = net::kDefaultPort;
-};
-
-// Why an address or a port was not taken; `text` is what the player wrote.
-struct AddressProblem {
-    enum class Kind { NotAPort, NoClosingBracket, NotAnAddress, NoAddress };
-    Kind kind = Kind::NoAddress;
-    QString text;
-};
-
-// A server's address is written the same way, with a port of its own
-// unless given.
-std::optional<JoinAddress> parseJoinAddress(const QString &text, AddressProblem &problem,
-                                            quint16 defaultPort = net::kDefaultPort);
-// A port as a player writes it: 1 to 65535.
-std::optional<quint16> parsePort(const QString &text, AddressProblem &problem);
-
 // Why the network could not be used: `detail` is the system's own words.
 struct NetworkProblem {
     enum class Kind { HostNotFound, PortNotOpened };
@@ -62,13 +42,13 @@ public:
     struct Options {
         bool host = true;
         quint16 port = net::kDefaultPort; // the host's own
-        JoinAddress join;                 // the joiner's host
+        net::HostAndPort join;            // the joiner's host
         int inputDelay = net::kDefaultInputDelay;
         int window = net::kDefaultWindow;
         // A host's: ask the home router to forward the port, and a STUN
         // server where it sees the host; either way a verdict follows.
         bool askRouter = false;
-        std::optional<JoinAddress> stun;
+        std::optional<net::HostAndPort> stun;
     };
 
     explicit UdpPeer(Session &session, QObject *parent = nullptr);

@@ -465,7 +465,7 @@ void TestInternet::hostVerdictOverASocket()
     options.port = 47099;
     options.askRouter = true;
     if (stunServer)
-        options.stun = JoinAddress{QStringLiteral("127.0.0.1"), stun.localPort()};
+        options.stun = net::HostAndPort{"127.0.0.1", stun.localPort()};
     auto reach = std::make_unique<HostReach>(
         options, std::move(routers), [&](std::span<const std::uint8_t> bytes, const QHostAddress &to, quint16 port) {
             game.writeDatagram(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()), to, port);

@@ -60,7 +60,7 @@ private:
         {
             UdpPeer::Options join;
             join.host = false;
-            join.join = {QStringLiteral("127.0.0.1"), port};
+            join.join = {"127.0.0.1", port};
             NetworkProblem problem;
             if (!peer.open(join, problem))
                 qFatal("cannot join: %s", qPrintable(problem.detail));
@@ -81,7 +81,7 @@ private:
             if (!host.open(options, problem))
                 qFatal("cannot host: %s", qPrintable(problem.detail));
             options.host = false;
-            options.join = {QStringLiteral("127.0.0.1"), host.localPort()};
+            options.join = {"127.0.0.1", host.localPort()};
             if (!joiner.open(options, problem))
                 qFatal("cannot join: %s", qPrintable(problem.detail));
         }
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(asked.size(), message.isEmpty() ? 1 : 0);
         if (!asked.isEmpty()) {
             QVERIFY(!asked[0].host);
-            QCOMPARE(asked[0].join.host, host);
+            QCOMPARE(QString::fromStdString(asked[0].join.host), host);
             QCOMPARE(int(asked[0].join.port), port);
             QCOMPARE(asked[0].inputDelay, 3);
         }
@@ -557,13 +557,13 @@ private slots:
         connect(&w, &NetworkWindow::hostAsked, &w, [&](const UdpPeer::Options &o) { asked << o; });
         w.show();
         w.hostButton()->click();
-        w.setHostReach(true, JoinAddress{QStringLiteral("stun.example.org"), 3478});
+        w.setHostReach(true, net::HostAndPort{"stun.example.org", 3478});
         w.hostButton()->click();
         QCOMPARE(asked.size(), 2);
         QVERIFY(!asked[0].askRouter);
         QVERIFY(!asked[0].stun);
         QVERIFY(asked[1].askRouter);
-        QCOMPARE(asked[1].stun->host, QStringLiteral("stun.example.org"));
+        QCOMPARE(asked[1].stun->host, std::string("stun.example.org"));
         QCOMPARE(asked[1].stun->port, quint16(3478));
     }
 
@@ -588,7 +588,7 @@ private slots:
         auto other = std::make_unique<UdpPeer>(otherSession);
         UdpPeer::Options join;
         join.host = false;
-        join.join = {QStringLiteral("127.0.0.1"), play->udp().localPort()};
+        join.join = {"127.0.0.1", play->udp().localPort()};
         NetworkProblem problem;
         QVERIFY2(other->open(join, problem), qPrintable(problem.detail));
         other->start();
@@ -628,7 +628,7 @@ private slots:
         UdpPeer other(otherSession);
         UdpPeer::Options join;
         join.host = false;
-        join.join = {QStringLiteral("127.0.0.1"), play->udp().localPort()};
+        join.join = {"127.0.0.1", play->udp().localPort()};
         NetworkProblem problem;
         QVERIFY2(other.open(join, problem), qPrintable(problem.detail));
         int frames = 0;

@@ -36,7 +36,7 @@ GameOptions recording(const char *file, bool overwrite = false)
 GameOptions joining(const char *host, quint16 port, int delay = -1)
 {
     GameOptions o;
-    o.join = JoinAddress{QString::fromLatin1(host), port};
+    o.join = net::HostAndPort{host, port};
     o.inputDelay = delay;
     return o;
 }
@@ -48,7 +48,7 @@ GameOptions hosting(bool noPortMapping, const char *stunHost = nullptr, quint16 
     o.host = true;
     o.noPortMapping = noPortMapping;
     if (stunHost)
-        o.stun = JoinAddress{QString::fromLatin1(stunHost), stunPort};
+        o.stun = net::HostAndPort{stunHost, stunPort};
     return o;
 }
 
@@ -142,7 +142,7 @@ private slots:
         QTest::newRow("STUN with the network window") << QStringList{"--network", "--stun", "[::1]"} << [] {
             GameOptions o;
             o.network = true;
-            o.stun = JoinAddress{QStringLiteral("::1"), 3478};
+            o.stun = net::HostAndPort{"::1", 3478};
             return o;
         }() << QString();
         QTest::newRow("STUN without an address")

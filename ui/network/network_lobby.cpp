@@ -72,7 +72,7 @@ void NetworkLobby::open(const UdpPeer::Options &options)
         handOver();
         return;
     }
-    networkWindow_.setBusy(tr("Looking up %1...").arg(options.join.host));
+    networkWindow_.setBusy(tr("Looking up %1...").arg(QString::fromStdString(options.join.host)));
     connect(play_.get(), &NetworkPlay::readyToStart, this, &NetworkLobby::handOver);
     connect(play_.get(), &NetworkPlay::failed, this, [this](const QString &message) {
         // Said from inside the play's own socket: it goes once that returns.

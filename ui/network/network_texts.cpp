@@ -54,16 +54,19 @@ QString endMessage(const net::PeerEnd &end)
     return {};
 }
 
-QString addressProblemMessage(const AddressProblem &problem)
+QString addressProblemMessage(const net::AddressProblem &problem)
 {
     switch (problem.kind) {
-    case AddressProblem::Kind::NotAPort:
-        return QCoreApplication::translate("NetworkTexts", "not a port (1 to 65535): %1").arg(problem.text);
-    case AddressProblem::Kind::NoClosingBracket:
-        return QCoreApplication::translate("NetworkTexts", "no closing ] in %1").arg(problem.text);
-    case AddressProblem::Kind::NotAnAddress:
-        return QCoreApplication::translate("NetworkTexts", "not an address: %1").arg(problem.text);
-    case AddressProblem::Kind::NoAddress: return QCoreApplication::translate("NetworkTexts", "no address to join");
+    case net::AddressProblem::Kind::NotAPort:
+        return QCoreApplication::translate("NetworkTexts", "not a port (1 to 65535): %1")
+            .arg(QString::fromStdString(problem.text));
+    case net::AddressProblem::Kind::NoClosingBracket:
+        return QCoreApplication::translate("NetworkTexts", "no closing ] in %1")
+            .arg(QString::fromStdString(problem.text));
+    case net::AddressProblem::Kind::NotAnAddress:
+        return QCoreApplication::translate("NetworkTexts", "not an address: %1")
+            .arg(QString::fromStdString(problem.text));
+    case net::AddressProblem::Kind::NoAddress: return QCoreApplication::translate("NetworkTexts", "no address to join");
     }
     return {};
 }
@@ -98,19 +101,27 @@ QString verdictMessage(const internet::Verdict &verdict)
     case Kind::Reachable:
         switch (verdict.openedBy) {
         case MappingProtocol::Upnp:
-            return QCoreApplication::translate("NetworkTexts", "Players join at %1: the router opened the port over UPnP.").arg(joinAddressOf(verdict));
+            return QCoreApplication::translate("NetworkTexts",
+                                               "Players join at %1: the router opened the port over UPnP.")
+                .arg(joinAddressOf(verdict));
         case MappingProtocol::NatPmp:
-            return QCoreApplication::translate("NetworkTexts", "Players join at %1: the router opened the port over NAT-PMP.").arg(joinAddressOf(verdict));
+            return QCoreApplication::translate("NetworkTexts",
+                                               "Players join at %1: the router opened the port over NAT-PMP.")
+                .arg(joinAddressOf(verdict));
         case MappingProtocol::None:
-            return QCoreApplication::translate("NetworkTexts", "Players join at %1, this machine's own address; a firewall may still stop them.")
+            return QCoreApplication::translate(
+                       "NetworkTexts",
+                       "Players join at %1, this machine's own address; a firewall may still stop them.")
                 .arg(joinAddressOf(verdict));
         }
         return {};
     case Kind::NoRouter: {
         const QString local = verdict.localAddress ? QString::fromStdString(verdict.localAddress->text())
                                                    : QCoreApplication::translate("NetworkTexts", "this machine");
-        QString text = QCoreApplication::translate("NetworkTexts", "Nobody outside can join: no router answered. Forward UDP port %1 to %2 in your router by "
-                          "hand, or let your friend host.")
+        QString text = QCoreApplication::translate(
+                           "NetworkTexts",
+                           "Nobody outside can join: no router answered. Forward UDP port %1 to %2 in your router by "
+                           "hand, or let your friend host.")
                            .arg(verdict.localPort)
                            .arg(local);
         if (verdict.publicAddress)
@@ -128,12 +139,16 @@ QString verdictMessage(const internet::Verdict &verdict)
             .arg(verdict.localAddress ? QString::fromStdString(verdict.localAddress->text())
                                       : QCoreApplication::translate("NetworkTexts", "this machine"));
     case Kind::BehindAnotherNat:
-        return QCoreApplication::translate("NetworkTexts", "Nobody outside can join: your router is behind another NAT. Forward UDP port %1 on both routers, "
-                  "or let your friend host.")
+        return QCoreApplication::translate(
+                   "NetworkTexts",
+                   "Nobody outside can join: your router is behind another NAT. Forward UDP port %1 on both routers, "
+                   "or let your friend host.")
             .arg(verdict.localPort);
     case Kind::CarrierGradeNat:
-        return QCoreApplication::translate("NetworkTexts", "Nobody outside can join: your provider shares one address among many homes (carrier-grade NAT). "
-                  "Let your friend host, or ask the provider for an address of your own.");
+        return QCoreApplication::translate(
+            "NetworkTexts",
+            "Nobody outside can join: your provider shares one address among many homes (carrier-grade NAT). "
+            "Let your friend host, or ask the provider for an address of your own.");
     }
     return {};
 }

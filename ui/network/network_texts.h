@@ -9,7 +9,7 @@
 namespace poyonpa {
 
 QString endMessage(const net::PeerEnd &end);
-QString addressProblemMessage(const AddressProblem &problem);
+QString addressProblemMessage(const net::AddressProblem &problem);
 QString networkProblemMessage(const NetworkProblem &problem);
 // Who can reach a host, and what to do when nobody can.
 QString verdictMessage(const internet::Verdict &verdict);

@@ -7,8 +7,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHostAddress>
 #include <QLabel>
@@ -124,9 +124,7 @@ void NetworkWindow::setFields(const UdpPeer::Options &options)
     if (options.host)
         port_->setValue(options.port);
     else
-        address_->setText(options.join.host.contains(QLatin1Char(':'))
-                              ? QStringLiteral("[%1]:%2").arg(options.join.host).arg(options.join.port)
-                              : QStringLiteral("%1:%2").arg(options.join.host).arg(options.join.port));
+        address_->setText(QString::fromStdString(net::addressText(options.join)));
     delay_->setValue(options.inputDelay);
     window_ = options.window;
 }
@@ -138,7 +136,7 @@ void NetworkWindow::showReach(const QString &text, const QString &joinAt)
     copy_->setEnabled(!joinAt.isEmpty());
 }
 
-void NetworkWindow::setHostReach(bool askRouter, std::optional<JoinAddress> stun)
+void NetworkWindow::setHostReach(bool askRouter, std::optional<net::HostAndPort> stun)
 {
     askRouter_ = askRouter;
     stun_ = std::move(stun);
@@ -176,8 +174,8 @@ UdpPeer::Options NetworkWindow::hostOptions() const
 
 std::optional<UdpPeer::Options> NetworkWindow::joinOptions()
 {
-    AddressProblem problem;
-    const std::optional<JoinAddress> address = parseJoinAddress(address_->text(), problem);
+    net::AddressProblem problem;
+    const std::optional<net::HostAndPort> address = net::parseHostAndPort(address_->text().toStdString(), problem);
     if (!address) {
         message_->setText(addressProblemMessage(problem));
         return std::nullopt;

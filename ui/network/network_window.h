@@ -46,7 +46,7 @@ public:
     // The fields as a game from the command line had them.
     void setFields(const UdpPeer::Options &options);
     // Hosting asks the router to forward the port, and the STUN server.
-    void setHostReach(bool askRouter, std::optional<JoinAddress> stun);
+    void setHostReach(bool askRouter, std::optional<net::HostAndPort> stun);
     // This machine's addresses, shown in the form to join; the system's
     // unless set.
     void setOwnAddresses(const QList<QHostAddress> &addresses);
@@ -96,7 +96,7 @@ private:
     // Not in the window: the command line's, kept for the next game.
     int window_ = net::kDefaultWindow;
     bool askRouter_ = false;
-    std::optional<JoinAddress> stun_;
+    std::optional<net::HostAndPort> stun_;
     bool busy_ = false;
 };
 

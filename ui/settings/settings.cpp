@@ -1,7 +1,7 @@
 #include "ui/settings/settings.h"
 
 #include "internet/stun_message.h"
-#include "udp/udp_peer.h"
+#include "network/address.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -368,8 +368,8 @@ Controls readControls(const QString &path, QStringList *problems)
     const QString stunKey = QStringLiteral("network/stun");
     if (given(stunKey)) {
         const QString value = textOf(stunKey).trimmed();
-        AddressProblem problem;
-        if (value.isEmpty() || parseJoinAddress(value, problem, internet::kStunPort))
+        net::AddressProblem problem;
+        if (value.isEmpty() || net::parseHostAndPort(value.toStdString(), problem, internet::kStunPort))
             controls.stunServer = value;
         else
             unusable(stunKey, QT_TRANSLATE_NOOP("Settings", "%1=%2 is not an address; using %3"), tr("none"));

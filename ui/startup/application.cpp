@@ -212,10 +212,10 @@ int runGame(int argc, char **argv)
     // Hosting, from the command line or the network window, asks the router
     // and the STUN server as the settings and the options say.
     const bool askRouter = controls.askRouter && !options.noPortMapping;
-    std::optional<JoinAddress> stun = options.stun;
+    std::optional<net::HostAndPort> stun = options.stun;
     if (!stun && !controls.stunServer.isEmpty()) {
-        AddressProblem problem;
-        stun = parseJoinAddress(controls.stunServer, problem, internet::kStunPort);
+        net::AddressProblem problem;
+        stun = net::parseHostAndPort(controls.stunServer.toStdString(), problem, internet::kStunPort);
     }
     if (networkOptions && networkOptions->host) {
         networkOptions->askRouter = askRouter;

@@ -92,9 +92,7 @@ QString problemText(const options::Problem &problem)
     case Kind::TakesNoValue: return QCoreApplication::translate("Options", "--%1 takes no value").arg(option);
     case Kind::NotANumber:
         return QCoreApplication::translate("Options", "--%1 needs a number from 0 to %2").arg(option).arg(problem.high);
-    case Kind::BadAddress:
-        return addressProblemMessage(AddressProblem{AddressProblem::Kind(int(problem.address.kind)),
-                                                    QString::fromStdString(problem.address.text)}); // TEMP
+    case Kind::BadAddress: return addressProblemMessage(problem.address);
     case Kind::NotTogether:
         return problem.option == "record"
                    ? QCoreApplication::translate("Options", "--record and --replay cannot go together")
@@ -200,13 +198,11 @@ bool readOptions(const QStringList &arguments, GameOptions &read, QString &error
     read.version = line->version;
     read.host = line->host;
     read.port = line->port.value_or(0);
-    if (line->join)
-        read.join = JoinAddress{QString::fromStdString(line->join->host), line->join->port};
+    read.join = line->join;
     read.inputDelay = line->inputDelay.value_or(-1);
     read.window = line->window.value_or(-1);
     read.noPortMapping = line->noPortMapping;
-    if (line->stun)
-        read.stun = JoinAddress{QString::fromStdString(line->stun->host), line->stun->port};
+    read.stun = line->stun;
     return true;
 }
 QStringList withoutToolkitOptions(const QStringList &arguments)

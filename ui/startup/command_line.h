@@ -3,7 +3,7 @@
 // worded in the player's language, and what --help prints.
 #pragma once
 
-#include "udp/udp_peer.h"
+#include "network/address.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,13 +24,13 @@ struct GameOptions {
     // Network play: --host [PORT] or --join ADDRESS[:PORT], with --delay
     // and --window (-1: not given).
     bool host = false;
-    std::optional<JoinAddress> join;
+    std::optional<net::HostAndPort> join;
     quint16 port = 0;
     int inputDelay = -1;
     int window = -1;
     // A host's: --no-port-mapping, --stun HOST[:PORT].
     bool noPortMapping = false;
-    std::optional<JoinAddress> stun;
+    std::optional<net::HostAndPort> stun;
 };
 // Reads `arguments` (the program's name first, Qt's own options taken out).
 // On a bad command line returns false with `error`.
