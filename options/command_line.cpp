@@ -2,10 +2,6 @@
 
 #include "internet/stun_message.h"
 #include "network/play_limits.h"
-
-#include <algorithm>
-#include <array>
-
 namespace poyonpa::options {
 
 namespace {
@@ -96,11 +92,6 @@ Problem about(Problem::Kind kind, const std::string &word)
 
 std::span<const OptionSpec> allOptions() { return kOptions; }
 
-const OptionSpec &spec(Option id)
-{
-    return *std::find_if(std::begin(kOptions), std::end(kOptions), [id](const OptionSpec &o) { return o.id == id; });
-}
-
 const Program &game()
 {
     static const Program program{kGame, false};
@@ -178,9 +169,9 @@ std::optional<CommandLine> readCommandLine(std::span<const std::string> args, co
 
         net::AddressProblem address;
         auto badAddress = [&] {
-            Problem problem = why(Problem::Kind::BadAddress, option->name);
-            problem.address = address;
-            return refuse(problem);
+            Problem said = why(Problem::Kind::BadAddress, option->name);
+            said.address = address;
+            return refuse(said);
         };
         switch (option->value) {
         case Value::None: break;
@@ -208,10 +199,10 @@ std::optional<CommandLine> readCommandLine(std::span<const std::string> args, co
             // Digits alone: no sign, no blank, nothing after.
             if (!allDigits(*value) || value->size() > 9 || std::stoi(*value) < option->low ||
                 std::stoi(*value) > option->high) {
-                Problem problem = why(Problem::Kind::NotANumber, option->name);
-                problem.low = option->low;
-                problem.high = option->high;
-                return refuse(problem);
+                Problem said = why(Problem::Kind::NotANumber, option->name);
+                said.low = option->low;
+                said.high = option->high;
+                return refuse(said);
             }
             const int number = std::stoi(*value);
             (option->id == Option::Delay    ? line.inputDelay

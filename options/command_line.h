@@ -62,7 +62,6 @@ inline constexpr int kLongestWaitSeconds = 86400;
 
 // Every option of either program, in the order the helps list them.
 std::span<const OptionSpec> allOptions();
-const OptionSpec &spec(Option id);
 
 // One program's options and where each counts.
 struct Offered {

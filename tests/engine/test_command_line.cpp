@@ -210,7 +210,7 @@ private slots:
             QCOMPARE(options::optionNamed(name + "=x"), &option);
             QCOMPARE(options::optionNamed(name + "x"), nullptr);
         }
-        QCOMPARE(options::optionNamed("-h"), &options::spec(options::Option::Help));
+        QCOMPARE(options::optionNamed("-h"), options::optionNamed("--help"));
     }
 };
 
