@@ -2,6 +2,7 @@
 
 #include "internet/stun_message.h"
 #include "network/play_limits.h"
+
 namespace poyonpa::options {
 
 namespace {
