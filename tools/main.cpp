@@ -3,14 +3,12 @@
 #include "game_info.h"
 #include "internet/stun_message.h"
 #include "network/play_limits.h"
+#include "options/command_line.h"
 #include "script/script_reader.h"
 #include "script/script_runner.h"
 #ifdef POYONPA_NETWORK
 #include "network_runner.h"
 #include "runner_texts.h"
-#else
-// Only named in the help of a runner with network play.
-constexpr int kMostWaitSeconds = 0;
 #endif
 
 #include <algorithm>
@@ -19,6 +17,7 @@ constexpr int kMostWaitSeconds = 0;
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,63 +60,49 @@ std::string shown(const std::filesystem::path &path)
     return std::string(text.begin(), text.end());
 }
 
-enum class OptionId { Quiet, Host, Join, Delay, Window, Record, Wait, NoPortMapping, Stun, Help, Version };
+using poyonpa::options::Option;
+using poyonpa::options::OptionSpec;
 
-struct OptionSpec {
-    OptionId id;
-    const char *name;  // the long name, without its dashes
-    char shortName;    // 0: none
-    const char *value; // the value's name in the help, or nothing for a switch
-    std::string help;
-    bool network; // only in a network game
-};
+#ifdef POYONPA_NETWORK
+constexpr bool kWithNetwork = true;
+static_assert(poyonpa::options::kLongestWaitSeconds == kMostWaitSeconds);
+#else
+constexpr bool kWithNetwork = false;
+#endif
 
-// Every option, in the order --help lists them.
-const std::vector<OptionSpec> &options()
+const poyonpa::options::Program &program() { return poyonpa::options::runner(kWithNetwork); }
+
+// What --help says of each option.
+std::string helpOf(const OptionSpec &option)
 {
     using poyonpa::net::kDefaultInputDelay, poyonpa::net::kMaxInputDelay;
     using poyonpa::net::kDefaultWindow, poyonpa::net::kMaxWindow, poyonpa::net::kDefaultPort;
-    static const std::vector<OptionSpec> table{
-        {OptionId::Quiet, "quiet", 0, nullptr, "print only the last tick's line", false},
+    switch (option.id) {
+    case Option::Quiet: return "print only the last tick's line";
+    case Option::Host:
+        return "host a network game on UDP port PORT (" + std::to_string(kDefaultPort) + " unless given)";
+    case Option::Join: return "join the network game hosted at ADDRESS";
+    case Option::Delay:
+        return "a key acts TICKS (0 to " + std::to_string(kMaxInputDelay) + ") ticks after its press; " +
+               std::to_string(kDefaultInputDelay) + " unless given";
+    case Option::Window:
+        return "run up to TICKS (0 to " + std::to_string(kMaxWindow) + ") ticks ahead of the other player's keys; " +
+               std::to_string(kDefaultWindow) + " unless given";
+    case Option::Record: return "write the confirmed ticks as a recording into FILE, which must not exist";
+    case Option::RecordOverwrite: return "let --record replace an existing file";
 #ifdef POYONPA_NETWORK
-        {OptionId::Host, "host", 0, "[PORT]",
-         "host a network game on UDP port PORT (" + std::to_string(kDefaultPort) + " unless given)", true},
-        {OptionId::Join, "join", 0, "ADDRESS[:PORT]", "join the network game hosted at ADDRESS", true},
-        {OptionId::Delay, "delay", 0, "TICKS",
-         "a key acts TICKS (0 to " + std::to_string(kMaxInputDelay) + ") ticks after its press; " +
-             std::to_string(kDefaultInputDelay) + " unless given",
-         true},
-        {OptionId::Window, "window", 0, "TICKS",
-         "run up to TICKS (0 to " + std::to_string(kMaxWindow) + ") ticks ahead of the other player's keys; " +
-             std::to_string(kDefaultWindow) + " unless given",
-         true},
-        {OptionId::Record, "record", 0, "FILE", "write the confirmed ticks as a recording into FILE", true},
-        {OptionId::Wait, "wait", 0, "SECONDS",
-         "a host waits this long for a player (1 to " + std::to_string(kMostWaitSeconds) + "; " +
-             std::to_string(poyonpa::NetworkSideOptions{}.waitSeconds) + " unless given)",
-         true},
-        {OptionId::NoPortMapping, "no-port-mapping", 0, nullptr,
-         "a host asks no router to forward its port (by UPnP, then NAT-PMP)", true},
-        {OptionId::Stun, "stun", 0, "HOST[:PORT]",
-         "a host asks this STUN server where the internet sees it (port " +
-             std::to_string(poyonpa::internet::kStunPort) + " unless given)",
-         true},
+    case Option::Wait:
+        return "a host waits this long for a player (1 to " + std::to_string(kMostWaitSeconds) + "; " +
+               std::to_string(poyonpa::NetworkSideOptions{}.waitSeconds) + " unless given)";
 #endif
-        {OptionId::Help, "help", 'h', nullptr, "show this help and end", false},
-        {OptionId::Version, "version", 0, nullptr, "show the version and end", false},
-    };
-    return table;
-}
-
-const OptionSpec *findOption(const std::string &text)
-{
-    for (const OptionSpec &option : options()) {
-        if (text == std::string("--") + option.name)
-            return &option;
-        if (option.shortName && text.size() == 2 && text[0] == '-' && text[1] == option.shortName)
-            return &option;
+    case Option::NoPortMapping: return "a host asks no router to forward its port (by UPnP, then NAT-PMP)";
+    case Option::Stun:
+        return "a host asks this STUN server where the internet sees it (port " +
+               std::to_string(poyonpa::internet::kStunPort) + " unless given)";
+    case Option::Help: return "show this help and end";
+    case Option::Version: return "show the version and end";
+    default: return {};
     }
-    return nullptr;
 }
 
 void printUsage(std::ostream &out)
@@ -125,20 +110,48 @@ void printUsage(std::ostream &out)
     out << "Usage: poyonpa-sim [OPTION]... [SCRIPT]\n"
            "Replays a script of inputs without a window and prints the match's state\n"
            "tick by tick. Without SCRIPT, or with -, reads standard input.\n";
-#ifdef POYONPA_NETWORK
-    out << "With --host or --join, plays one side of a network game instead: its\n"
-           "player's keys from SCRIPT, the confirmed ticks printed.\n";
-#endif
+    if (kWithNetwork)
+        out << "With --host or --join, plays one side of a network game instead: its\n"
+               "player's keys from SCRIPT, the confirmed ticks printed.\n";
     out << "\nOptions:\n";
-    for (const OptionSpec &option : options()) {
+    for (const OptionSpec *option : poyonpa::options::listed(program())) {
         std::string names = "  ";
-        if (option.shortName)
-            names += std::string("-") + option.shortName + ", ";
-        names += std::string("--") + option.name;
-        if (option.value)
-            names += std::string(" ") + option.value;
+        if (option->shortName)
+            names += std::string("-") + option->shortName + ", ";
+        names += "--" + std::string(option->name);
+        if (!option->shown.empty())
+            names += " " + std::string(option->shown);
         names.resize(std::max<std::size_t>(names.size() + 2, 20), ' ');
-        out << names << option.help << '\n';
+        out << names << helpOf(*option) << '\n';
+    }
+}
+
+// The reader's problem, in the runner's words.
+std::string problemText(const poyonpa::options::Problem &problem)
+{
+    using Kind = poyonpa::options::Problem::Kind;
+    const std::string option = "--" + std::string(problem.option);
+    switch (problem.kind) {
+    case Kind::UnknownOption: return "unknown option " + problem.word;
+    case Kind::UnexpectedArgument:
+    case Kind::OneScript: return "one script at a time";
+    case Kind::NeedsFileName: return option + " needs a file name";
+    case Kind::NeedsValue: {
+        const OptionSpec &spec = *poyonpa::options::optionNamed(option);
+        if (spec.value == poyonpa::options::Value::Number)
+            return option + " needs a number from " + std::to_string(spec.low) + " to " + std::to_string(spec.high);
+        return option + " needs an address";
+    }
+    case Kind::TakesNoValue: return option + " takes no value";
+    case Kind::NotANumber:
+        return option + " needs a number from " + std::to_string(problem.low) + " to " + std::to_string(problem.high);
+#ifdef POYONPA_NETWORK
+    case Kind::BadAddress: return poyonpa::addressProblemText(problem.address);
+#endif
+    case Kind::NotTogether: return option + " and --" + std::string(problem.other) + " cannot go together";
+    case Kind::NeedsNetworkGame: return option + " goes with --host or --join";
+    case Kind::NeedsHosting: return option + " goes with --host";
+    default: return option + " cannot be taken here";
     }
 }
 
@@ -149,16 +162,35 @@ int badCommandLine(const std::string &why)
     return poyonpa::kExitBadInput;
 }
 
-bool readNumber(const std::string &text, int low, int high, int &value)
+// A value as the system spells a file's name.
+std::filesystem::path pathOf(const std::string &utf8) { return std::u8string(utf8.begin(), utf8.end()); }
+
+#ifdef POYONPA_NETWORK
+// What the network side is told: the options of the command line.
+poyonpa::NetworkSideOptions networkSide(const poyonpa::options::CommandLine &line)
 {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    const int v = std::stoi(text);
-    if (v < low || v > high)
-        return false;
-    value = v;
-    return true;
+    poyonpa::NetworkSideOptions network;
+    network.quiet = line.quiet;
+    network.game.host = line.host;
+    network.game.askRouter = line.host && !line.noPortMapping;
+    if (line.port)
+        network.game.port = *line.port;
+    if (line.join)
+        network.game.join = *line.join;
+    if (line.stun)
+        network.game.stun = *line.stun;
+    if (line.inputDelay)
+        network.game.inputDelay = *line.inputDelay;
+    if (line.window)
+        network.game.window = *line.window;
+    if (line.waitSeconds)
+        network.waitSeconds = *line.waitSeconds;
+    if (line.record)
+        network.recordPath = pathOf(*line.record);
+    network.overwrite = line.overwrite;
+    return network;
 }
+#endif
 
 } // namespace
 
@@ -172,105 +204,31 @@ int main(int argc, char **argv)
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
-    bool quiet = false;
-    const std::filesystem::path *path = nullptr;
-    const std::vector<std::filesystem::path> args = arguments(argc, argv);
-#ifdef POYONPA_NETWORK
-    poyonpa::NetworkSideOptions network;
-#endif
-    [[maybe_unused]] bool networked = false;
-    [[maybe_unused]] bool noPortMapping = false;
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        const std::filesystem::path &arg = args[k];
-        const std::string text = shown(arg);
-        const OptionSpec *option = findOption(text);
-        if (!option) {
-            if (text.size() > 1 && text[0] == '-')
-                return badCommandLine("unknown option " + text);
-            if (path)
-                return badCommandLine("one script at a time");
-            path = &arg;
-            continue;
-        }
-        [[maybe_unused]] const bool hasValue = k + 1 < args.size();
-        switch (option->id) {
-        case OptionId::Quiet: quiet = true; break;
-        case OptionId::Help: printUsage(std::cout); return 0;
-        case OptionId::Version: std::cout << "poyonpa-sim " << poyonpa::kGameVersion << '\n'; return 0;
-#ifdef POYONPA_NETWORK
-        case OptionId::Host:
-        case OptionId::Join: {
-            if (networked)
-                return badCommandLine("--host and --join go alone");
-            networked = true;
-            network.game.host = option->id == OptionId::Host;
-            network.game.askRouter = network.game.host;
-            poyonpa::net::AddressProblem problem;
-            if (!network.game.host) {
-                if (!hasValue)
-                    return badCommandLine("--join needs an address");
-                const auto address = poyonpa::net::parseHostAndPort(shown(args[++k]), problem);
-                if (!address)
-                    return badCommandLine(poyonpa::addressProblemText(problem));
-                network.game.join = *address;
-            } else if (hasValue && !shown(args[k + 1]).empty() &&
-                       shown(args[k + 1]).find_first_not_of("0123456789") == std::string::npos) {
-                const auto port = poyonpa::net::parsePort(shown(args[++k]), problem);
-                if (!port)
-                    return badCommandLine(poyonpa::addressProblemText(problem));
-                network.game.port = *port;
-            }
-            break;
-        }
-        case OptionId::Delay:
-        case OptionId::Window:
-        case OptionId::Wait: {
-            const int low = option->id == OptionId::Wait ? 1 : 0;
-            const int high = option->id == OptionId::Delay    ? poyonpa::net::kMaxInputDelay
-                             : option->id == OptionId::Window ? poyonpa::net::kMaxWindow
-                                                              : kMostWaitSeconds;
-            int &value = option->id == OptionId::Delay    ? network.game.inputDelay
-                         : option->id == OptionId::Window ? network.game.window
-                                                          : network.waitSeconds;
-            if (!hasValue || !readNumber(shown(args[++k]), low, high, value))
-                return badCommandLine(std::string("--") + option->name + " needs a number from " + std::to_string(low) +
-                                      " to " + std::to_string(high));
-            break;
-        }
-        case OptionId::Record:
-            if (!hasValue)
-                return badCommandLine("--record needs a file name");
-            network.recordPath = args[++k];
-            break;
-        case OptionId::NoPortMapping: noPortMapping = true; break;
-        case OptionId::Stun: {
-            if (!hasValue)
-                return badCommandLine("--stun needs an address");
-            poyonpa::net::AddressProblem problem;
-            const auto address =
-                poyonpa::net::parseHostAndPort(shown(args[++k]), problem, poyonpa::internet::kStunPort);
-            if (!address)
-                return badCommandLine(poyonpa::addressProblemText(problem));
-            network.game.stun = *address;
-            break;
-        }
-#else
-        default: break;
-#endif
-        }
+    std::vector<std::string> words;
+    for (const std::filesystem::path &arg : arguments(argc, argv))
+        words.push_back(shown(arg));
+    poyonpa::options::Problem problem;
+    const std::optional<poyonpa::options::CommandLine> line =
+        poyonpa::options::readCommandLine(words, program(), problem);
+    if (!line)
+        return badCommandLine(problemText(problem));
+    if (line->help) {
+        printUsage(std::cout);
+        return 0;
     }
+    if (line->version) {
+        std::cout << "poyonpa-sim " << poyonpa::kGameVersion << '\n';
+        return 0;
+    }
+    const bool quiet = line->quiet;
+    const std::optional<std::filesystem::path> path =
+        line->script ? std::optional(pathOf(*line->script)) : std::nullopt;
 #ifdef POYONPA_NETWORK
-    if (networked) {
-        network.quiet = quiet;
-        if (noPortMapping)
-            network.game.askRouter = false;
+    if (line->host || line->join) {
         if (!path)
             return badCommandLine("a network game needs a script (- for standard input)");
-        return poyonpa::runNetworkSide(argc, argv, network, *path);
+        return poyonpa::runNetworkSide(argc, argv, networkSide(*line), *path);
     }
-    for (const std::filesystem::path &arg : args)
-        if (const OptionSpec *option = findOption(shown(arg)); option && option->network)
-            return badCommandLine(std::string("--") + option->name + " goes with --host or --join");
 #endif
     std::ios::sync_with_stdio(false);
     if (!path || *path == "-")

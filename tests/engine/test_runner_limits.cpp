@@ -448,6 +448,22 @@ void TestRunnerLimits::commandLine_data()
                                     << QByteArray("poyonpa-sim: unknown option --fast\nUsage: poyonpa-sim ");
     QTest::newRow("two scripts") << QStringList{"a.sim", "b.sim"} << 2 << QString()
                                  << QByteArray("poyonpa-sim: one script at a time\nUsage: poyonpa-sim ");
+    // The game's rules: a value after "=", host-only options refused with
+    // --join, and the whole line read before --help counts.
+    QTest::newRow("a value after =") << QStringList{"--join=192.0.2.1"} << 2 << QString()
+                                     << QByteArray("poyonpa-sim: a network game needs a script (- for standard "
+                                                   "input)\nUsage: poyonpa-sim ");
+    QTest::newRow("STUN for a joiner") << QStringList{"--join", "192.0.2.1", "--stun", "192.0.2.2", "-"} << 2
+                                       << QString()
+                                       << QByteArray("poyonpa-sim: --stun goes with --host\nUsage: poyonpa-sim ");
+    QTest::newRow("no port mapping for a joiner")
+        << QStringList{"--join", "192.0.2.1", "--no-port-mapping", "-"} << 2 << QString()
+        << QByteArray("poyonpa-sim: --no-port-mapping goes with --host\nUsage: poyonpa-sim ");
+    QTest::newRow("a joiner does not wait") << QStringList{"--join", "192.0.2.1", "--wait", "5", "-"} << 2 << QString()
+                                            << QByteArray("poyonpa-sim: --wait goes with --host\nUsage: poyonpa-sim ");
+    QTest::newRow("a bad line even with --help")
+        << QStringList{"--help", "--fast"} << 2 << QString()
+        << QByteArray("poyonpa-sim: unknown option --fast\nUsage: poyonpa-sim ");
 }
 
 void TestRunnerLimits::commandLine()

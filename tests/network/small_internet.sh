@@ -163,7 +163,7 @@ case_forward() {
     forward_a
     host_start pa "$port" "${no_mapping[@]}"
     host_waits
-    join_start pb "$inet_a:$port" "${no_mapping[@]}"
+    join_start pb "$inet_a:$port"
     wait_for 20 lines "$work/forward.host.trace" 1 || fail "nobody joined"
     local joined
     joined=$(since "$join_began")
@@ -177,7 +177,7 @@ case_blackout() {
     forward_a
     host_start pa "$port" "${no_mapping[@]}"
     host_waits
-    join_start pb "$inet_a:$port" "${no_mapping[@]}"
+    join_start pb "$inet_a:$port"
     wait_for 30 lines "$work/blackout.host.trace" 180 || fail "no 3 s of play"
     blackout 8
     local back=$EPOCHREALTIME at
@@ -204,7 +204,7 @@ case_newport() {
     forward_a
     host_start pa "$port" "${no_mapping[@]}"
     host_waits
-    join_start pb "$inet_a:$port" "${no_mapping[@]}"
+    join_start pb "$inet_a:$port"
     wait_for 30 lines "$work/newport.host.trace" 180 || fail "no 3 s of play"
     public_port() {
         in_ns rb conntrack -L -p udp --orig-src "$lan_b.10" --orig-dst "$inet_a" 2>/dev/null |
@@ -225,7 +225,7 @@ case_newport() {
 case_closed() {
     host_start pa "$port" "${no_mapping[@]}"
     host_waits
-    join_start pb "$inet_a:$port" "${no_mapping[@]}"
+    join_start pb "$inet_a:$port"
     wait_for 30 ended "$join_pid" || fail "the joiner waits on after 30 s"
     local gave_up status=0
     gave_up=$(since "$join_began")

@@ -12,9 +12,11 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QSaveFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -167,6 +169,20 @@ private slots:
                })
             << "player2/pad=first is also given to player1/pad; using second";
 
+        // Spelled as the controls window's writer spells it, or by hand.
+        QTest::newRow("quoted, with a comment") << QByteArray("[player1]\nup = \"I\" ; mine\n")
+                                                << with([](Controls &c) { c.keys[0][Up] = 73; }) << QString();
+        QTest::newRow("escapes") << QByteArray("[player1]\nup=\\x49\ndown=\\113\n")
+                                 << with([](Controls &c) { c.keys[0][Up] = 73, c.keys[0][Down] = 75; }) << QString();
+        QTest::newRow("names spelled by their codes")
+            << QByteArray("[player%31]\n%U0075p=I\n") << with([](Controls &c) { c.keys[0][Up] = 73; }) << QString();
+        QTest::newRow("the comma key unquoted")
+            << QByteArray("[player2]\ndown=,\n") << with([](Controls &c) { c.keys[1][Down] = 188; }) << QString();
+        QTest::newRow("a value given twice, the last counts")
+            << QByteArray("[window]\nzoom=2\n[window]\nzoom=3\n") << with([](Controls &c) { c.zoom = 3; }) << QString();
+        QTest::newRow("a comment line") << QByteArray("# mine\n[window]\nzoom=2\n")
+                                        << with([](Controls &c) { c.zoom = 2; }) << QString();
+
         // Text that is not UTF-8 is shown by its bytes.
         QTest::newRow("not UTF-8") << QByteArray("[player1]\nup=\xFF\xFE"
                                                  "A\nleft=J\n")
@@ -256,6 +272,34 @@ private slots:
         QStringList problems;
         QCOMPARE(readControls(path, &problems), c);
         QVERIFY(problems.isEmpty());
+    }
+
+    // Every key a player can take, as the writer spells its name, reads back
+    // as that key: quotes, escapes and all.
+    void everyKeyReadBackAsWritten()
+    {
+        const Controls defaults;
+        int tried = 0;
+        for (int code = 0; code < kVirtualKeyCount; ++code) {
+            const QString name = keyName(code);
+            // Qt names a few keys with half a character, which no file can hold.
+            if (name.isEmpty() || QString::fromUtf8(name.toUtf8()) != name || keptForMenus(code) ||
+                code == defaults.pauseKey ||
+                std::find(defaults.keys[1].begin(), defaults.keys[1].end(), code) != defaults.keys[1].end() ||
+                std::find(defaults.keys[0].begin() + 1, defaults.keys[0].end(), code) != defaults.keys[0].end())
+                continue;
+            const QString path = home.filePath(QStringLiteral("key%1.ini").arg(code));
+            {
+                QSettings settings(path, QSettings::IniFormat);
+                settings.setValue(QStringLiteral("player1/up"), name);
+            }
+            QStringList problems;
+            const Controls read = readControls(path, &problems);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+            QVERIFY2(read.keys[0][Up] == code, qPrintable(name));
+            ++tried;
+        }
+        QVERIFY(tried > 50);
     }
 
     // A file that cannot be written says why, and nothing is changed.

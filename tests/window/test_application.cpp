@@ -152,6 +152,10 @@ private slots:
             << "--no-port-mapping goes with --host or --network";
         QTest::newRow("STUN alone") << QStringList{"--stun", "a"} << GameOptions{}
                                     << "--stun goes with --host or --network";
+        QTest::newRow("a port that is not one")
+            << QStringList{"--host", "5000x"} << GameOptions{} << "unexpected argument: 5000x";
+        QTest::newRow("delay with a sign")
+            << QStringList{"--join", "a", "--delay", "+3"} << GameOptions{} << "--delay needs a number from 0 to 10";
     }
 
     void options()
@@ -234,6 +238,8 @@ private slots:
         QTest::newRow("join nothing") << QStringList{"--join"} << 2 << QString()
                                       << "poyonpa: --join needs ADDRESS[:PORT]";
         QTest::newRow("join empty") << QStringList{"--join", ""} << 2 << QString() << "poyonpa: no address to join";
+        QTest::newRow("a bad line even with --help")
+            << QStringList{"--help", "--bogus"} << 2 << QString() << "poyonpa: unknown option: --bogus";
     }
 
     void answeredWithoutDisplay()

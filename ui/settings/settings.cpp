@@ -12,8 +12,10 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -28,15 +30,6 @@ const char *const kGroups[2] = {"player1", "player2"};
 const char *const kPadNames[] = {"first", "second"};
 
 QString tr(const char *text) { return QCoreApplication::translate("Settings", text); }
-
-// A comma splits an INI value into a list: the comma key is read back whole.
-QString textOf(const QSettings &settings, const QString &key)
-{
-    const QVariant value = settings.value(key);
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(','));
-    return value.toString();
-}
 
 QString padName(int pad) { return pad == kNoPad ? QStringLiteral("none") : QString::fromLatin1(kPadNames[pad]); }
 
@@ -81,19 +74,118 @@ QString escaped(const QByteArray &bytes)
     return text;
 }
 
-// The file as bytes, line by line: what QSettings shows only as text.
-struct RawFile {
-    QHash<QString, QByteArray> values; // "group/key" to the value's bytes
-    int firstStrayLine = 0;            // a line that is not a setting, or 0
+// The settings file as read: every entry's text, and its bytes as they
+// stand in the file for naming a value that is not UTF-8.
+struct SettingsFile {
+    struct Entry {
+        QString text;
+        QByteArray bytes;
+    };
+    QHash<QString, Entry> entries; // "group/key"; the last of a key given twice
+    int firstStrayLine = 0;        // a line that is not a setting, or 0
     QByteArray strayText;
 };
 
-RawFile scan(QByteArray bytes)
+// A group's or key's name: %XX and %UXXXX stand for one character, a
+// backslash for a slash. This is how the controls window's writer spells
+// a name it cannot write as it is.
+QString nameFrom(const QByteArray &bytes)
 {
-    RawFile raw;
+    const QString text = QString::fromUtf8(bytes);
+    QString name;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\\')) {
+            name += QLatin1Char('/');
+            continue;
+        }
+        if (c == QLatin1Char('%') && i + 1 < text.size()) {
+            const qsizetype digits = text[i + 1] == QLatin1Char('U') ? 4 : 2;
+            const qsizetype first = i + 1 + (digits == 4 ? 1 : 0);
+            bool ok = false;
+            const ushort code =
+                first + digits <= text.size() ? QStringView(text).mid(first, digits).toUShort(&ok, 16) : 0;
+            if (ok) {
+                name += QChar(code);
+                i = first + digits - 1;
+                continue;
+            }
+        }
+        name += c;
+    }
+    return name;
+}
+
+// A value: quoted parts as they stand, with C's backslash escapes (and
+// \xHHHH) inside quotes and out; unquoted blanks around it and around a
+// comma dropped; an unquoted semicolon starts a comment. "@@" at the start
+// stands for one "@".
+QString valueFrom(const QByteArray &bytes)
+{
+    QByteArray text = bytes.trimmed();
+    if (text.startsWith("@@"))
+        text.remove(0, 1);
+    QByteArray value;       // UTF-8, escapes written out
+    qsizetype keptUpTo = 0; // the value without the unquoted blanks at its end
+    auto keep = [&](const QByteArray &part) {
+        value += part;
+        keptUpTo = value.size();
+    };
+    auto character = [](uint code) { return QString(QChar(char16_t(code))).toUtf8(); };
+    bool quoted = false;
+    bool atStart = true; // of the value or after a comma: blanks are dropped
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            quoted = !quoted;
+            atStart = false;
+            keptUpTo = value.size();
+        } else if (!quoted && c == ';') {
+            break;
+        } else if (!quoted && c == ',') {
+            value.truncate(keptUpTo);
+            keep(",");
+            atStart = true;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (!atStart)
+                value += c;
+        } else if (c != '\\' || i + 1 == text.size()) {
+            atStart = false;
+            keep(QByteArray(1, c));
+        } else {
+            atStart = false;
+            const char e = text[++i];
+            static const char kEscapes[] = "a\ab\bf\fn\nr\rt\tv\v";
+            const char *found = e != 0 ? std::strchr(kEscapes, e) : nullptr;
+            if (found && (found - kEscapes) % 2 == 0) {
+                keep(QByteArray(1, found[1]));
+            } else if (e == 'x') {
+                qsizetype end = i + 1;
+                while (end < text.size() && end < i + 5 && std::isxdigit(static_cast<unsigned char>(text[end])))
+                    ++end;
+                keep(character(text.mid(i + 1, end - i - 1).toUInt(nullptr, 16)));
+                i = end - 1;
+            } else if (e >= '0' && e <= '7') {
+                qsizetype end = i;
+                while (end < text.size() && end < i + 3 && text[end] >= '0' && text[end] <= '7')
+                    ++end;
+                keep(character(text.mid(i, end - i).toUInt(nullptr, 8)));
+                i = end - 1;
+            } else {
+                keep(QByteArray(1, e));
+            }
+        }
+    }
+    value.truncate(keptUpTo);
+    return QString::fromUtf8(value);
+}
+
+SettingsFile readSettingsFile(QByteArray bytes)
+{
+    SettingsFile file;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    QByteArray group;
+    QString group;
     int number = 0;
     for (const QByteArray &line : bytes.split('\n')) {
         ++number;
@@ -101,21 +193,25 @@ RawFile scan(QByteArray bytes)
         if (text.isEmpty() || text.startsWith(';') || text.startsWith('#'))
             continue;
         if (text.startsWith('[') && text.endsWith(']')) {
-            group = text.mid(1, text.size() - 2).trimmed();
+            group = nameFrom(text.mid(1, text.size() - 2).trimmed());
+            // The writer's name for the entries outside any group.
+            if (group == QLatin1String("General"))
+                group.clear();
             continue;
         }
         const qsizetype eq = text.indexOf('=');
         if (eq < 0) {
-            if (raw.firstStrayLine == 0) {
-                raw.firstStrayLine = number;
-                raw.strayText = text;
+            if (file.firstStrayLine == 0) {
+                file.firstStrayLine = number;
+                file.strayText = text;
             }
             continue;
         }
-        const QByteArray name = text.left(eq).trimmed();
-        raw.values.insert(QString::fromLatin1(group.isEmpty() ? name : group + '/' + name), text.mid(eq + 1).trimmed());
+        const QString name = nameFrom(text.left(eq).trimmed());
+        const QByteArray value = text.mid(eq + 1).trimmed();
+        file.entries.insert(group.isEmpty() ? name : group + QLatin1Char('/') + name, {valueFrom(value), value});
     }
-    return raw;
+    return file;
 }
 
 // The keys as slots: the pause key first, then each player's four.
@@ -163,16 +259,16 @@ Controls readControls(const QString &path, QStringList *problems)
         report(tr("the file is UTF-16 text, and only UTF-8 is read; using the default controls"));
         return controls;
     }
-    const RawFile raw = scan(bytes);
-    // QSettings skips what is not a setting: the first such line is said.
-    QSettings settings(path, QSettings::IniFormat);
-    if (raw.firstStrayLine > 0)
+    const SettingsFile read = readSettingsFile(bytes);
+    if (read.firstStrayLine > 0)
         report(tr("line %1 is not a setting and is skipped: %2")
-                   .arg(raw.firstStrayLine)
-                   .arg(isUtf8(raw.strayText) ? QString::fromUtf8(raw.strayText) : escaped(raw.strayText)));
+                   .arg(read.firstStrayLine)
+                   .arg(isUtf8(read.strayText) ? QString::fromUtf8(read.strayText) : escaped(read.strayText)));
+    auto given = [&](const QString &key) { return read.entries.contains(key); };
+    auto textOf = [&](const QString &key) { return read.entries.value(key).text; };
     auto shown = [&](const QString &key) {
-        const auto it = raw.values.constFind(key);
-        return it != raw.values.cend() && !isUtf8(*it) ? escaped(*it) : textOf(settings, key);
+        const SettingsFile::Entry entry = read.entries.value(key);
+        return isUtf8(entry.bytes) ? entry.text : escaped(entry.bytes);
     };
     auto unusable = [&](const QString &key, const char *why, const QString &instead) {
         report(tr(why).arg(key, shown(key), instead));
@@ -188,9 +284,9 @@ Controls readControls(const QString &path, QStringList *problems)
     std::vector<std::optional<int>> wantedKeys(keyEntries.size());
     for (std::size_t i = 0; i < keyEntries.size(); ++i) {
         const QString &key = keyEntries[i];
-        if (!settings.contains(key))
+        if (!given(key))
             continue;
-        const int code = keyFromName(textOf(settings, key));
+        const int code = keyFromName(textOf(key));
         if (code < 0)
             unusable(key, QT_TRANSLATE_NOOP("Settings", "%1=%2 is not a key; using %3"), keyName(defaultKeys[i]));
         else if (keptForMenus(code))
@@ -209,10 +305,10 @@ Controls readControls(const QString &path, QStringList *problems)
     std::vector<std::optional<int>> wantedPads(2);
     for (std::size_t b = 0; b < 2; ++b) {
         const QString key = padEntry(b);
-        if (!settings.contains(key))
+        if (!given(key))
             continue;
         bool ok = false;
-        const int pad = padFromName(textOf(settings, key), &ok);
+        const int pad = padFromName(textOf(key), &ok);
         if (ok)
             wantedPads[b] = pad;
         else
@@ -242,9 +338,9 @@ Controls readControls(const QString &path, QStringList *problems)
     sayClashes(pads, {padEntry(0), padEntry(1)}, [](int pad) { return padName(pad); });
 
     const QString zoomKey = QStringLiteral("window/zoom");
-    if (settings.contains(zoomKey)) {
+    if (given(zoomKey)) {
         bool ok = false;
-        const int zoom = textOf(settings, zoomKey).toInt(&ok);
+        const int zoom = textOf(zoomKey).toInt(&ok);
         if (ok && controls::isZoom(zoom))
             controls.zoom = zoom;
         else
@@ -253,16 +349,16 @@ Controls readControls(const QString &path, QStringList *problems)
     }
 
     const QString languageKey = QStringLiteral("window/language");
-    if (settings.contains(languageKey)) {
-        const QString value = textOf(settings, languageKey);
+    if (given(languageKey)) {
+        const QString value = textOf(languageKey);
         if (!languageFromName(value, &controls.language))
             unusable(languageKey, QT_TRANSLATE_NOOP("Settings", "%1=%2 is not system, japanese or english; using %3"),
                      languageName(defaults.language));
     }
 
     const QString routerKey = QStringLiteral("network/port_mapping");
-    if (settings.contains(routerKey)) {
-        const QString value = textOf(settings, routerKey).toLower();
+    if (given(routerKey)) {
+        const QString value = textOf(routerKey).toLower();
         if (value == QLatin1String("yes") || value == QLatin1String("no"))
             controls.askRouter = value == QLatin1String("yes");
         else
@@ -270,8 +366,8 @@ Controls readControls(const QString &path, QStringList *problems)
                      QStringLiteral("yes"));
     }
     const QString stunKey = QStringLiteral("network/stun");
-    if (settings.contains(stunKey)) {
-        const QString value = textOf(settings, stunKey).trimmed();
+    if (given(stunKey)) {
+        const QString value = textOf(stunKey).trimmed();
         net::AddressProblem problem;
         if (value.isEmpty() || net::parseHostAndPort(value.toStdString(), problem, internet::kStunPort))
             controls.stunServer = value;

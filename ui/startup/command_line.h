@@ -1,4 +1,6 @@
-// The game's command line: its options, the parser and what --help prints.
+// The game's command line as the window reads it: the options of the
+// shared table (options/command_line.h) that the game takes, their problems
+// worded in the player's language, and what --help prints.
 #pragma once
 
 #include "network/network_session.h"

@@ -243,6 +243,54 @@
         <source>A host asks this STUN server where the internet sees it (port %1 unless given).</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>unknown option: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unexpected argument: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 needs a file name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 needs %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 takes no value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 needs a number from 0 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--record and --replay cannot go together</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--host and --join cannot go together</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 goes with --host or --join</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 goes with --host or --network</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--record-overwrite goes with --record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--replay and a network game cannot go together</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Recorder</name>
@@ -289,54 +337,6 @@
 <context>
     <name>poyonpa</name>
     <message>
-        <source>unexpected argument: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>unknown option: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--%1 needs a file name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--%1 needs %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--%1 takes no value</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--%1 needs a number from 0 to %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--record needs a file name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--replay needs a file name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--record and --replay cannot go together</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--record-overwrite goes with --record</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--host and --join cannot go together</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--replay and a network game cannot go together</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>cannot read the file; using the default controls</source>
         <translation type="unfinished"></translation>
     </message>
@@ -374,14 +374,6 @@
     </message>
     <message>
         <source>%1 could not be written</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--%1 goes with --host or --join</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--%1 goes with --host or --network</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

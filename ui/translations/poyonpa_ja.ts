@@ -243,6 +243,54 @@
         <source>A host asks this STUN server where the internet sees it (port %1 unless given).</source>
         <translation>ホストはこの STUN サーバーに、インターネットから見た自分のアドレスを尋ねます（指定がなければポート %1）。</translation>
     </message>
+    <message>
+        <source>unknown option: %1</source>
+        <translation>知らないオプションです: %1</translation>
+    </message>
+    <message>
+        <source>unexpected argument: %1</source>
+        <translation>余分な引数です: %1</translation>
+    </message>
+    <message>
+        <source>--%1 needs a file name</source>
+        <translation>--%1 にはファイル名が要ります</translation>
+    </message>
+    <message>
+        <source>--%1 needs %2</source>
+        <translation>--%1 には %2 が要ります</translation>
+    </message>
+    <message>
+        <source>--%1 takes no value</source>
+        <translation>--%1 は値をとりません</translation>
+    </message>
+    <message>
+        <source>--%1 needs a number from 0 to %2</source>
+        <translation>--%1 には 0 から %2 までの数が要ります</translation>
+    </message>
+    <message>
+        <source>--record and --replay cannot go together</source>
+        <translation>--record と --replay はいっしょに使えません</translation>
+    </message>
+    <message>
+        <source>--host and --join cannot go together</source>
+        <translation>--host と --join はいっしょに使えません</translation>
+    </message>
+    <message>
+        <source>--%1 goes with --host or --join</source>
+        <translation>--%1 は --host か --join と一緒に使います</translation>
+    </message>
+    <message>
+        <source>--%1 goes with --host or --network</source>
+        <translation>--%1 は --host か --network と一緒に指定してください</translation>
+    </message>
+    <message>
+        <source>--record-overwrite goes with --record</source>
+        <translation>--record-overwrite は --record といっしょに使います</translation>
+    </message>
+    <message>
+        <source>--replay and a network game cannot go together</source>
+        <translation>--replay とネット対戦はいっしょに使えません</translation>
+    </message>
 </context>
 <context>
     <name>Recorder</name>
@@ -289,54 +337,6 @@
 <context>
     <name>poyonpa</name>
     <message>
-        <source>unexpected argument: %1</source>
-        <translation>余分な引数です: %1</translation>
-    </message>
-    <message>
-        <source>unknown option: %1</source>
-        <translation>知らないオプションです: %1</translation>
-    </message>
-    <message>
-        <source>--%1 needs a file name</source>
-        <translation>--%1 にはファイル名が要ります</translation>
-    </message>
-    <message>
-        <source>--%1 needs %2</source>
-        <translation>--%1 には %2 が要ります</translation>
-    </message>
-    <message>
-        <source>--%1 takes no value</source>
-        <translation>--%1 は値をとりません</translation>
-    </message>
-    <message>
-        <source>--%1 needs a number from 0 to %2</source>
-        <translation>--%1 には 0 から %2 までの数が要ります</translation>
-    </message>
-    <message>
-        <source>--record needs a file name</source>
-        <translation>--record にはファイル名が要ります</translation>
-    </message>
-    <message>
-        <source>--replay needs a file name</source>
-        <translation>--replay にはファイル名が要ります</translation>
-    </message>
-    <message>
-        <source>--record and --replay cannot go together</source>
-        <translation>--record と --replay はいっしょに使えません</translation>
-    </message>
-    <message>
-        <source>--record-overwrite goes with --record</source>
-        <translation>--record-overwrite は --record といっしょに使います</translation>
-    </message>
-    <message>
-        <source>--host and --join cannot go together</source>
-        <translation>--host と --join はいっしょに使えません</translation>
-    </message>
-    <message>
-        <source>--replay and a network game cannot go together</source>
-        <translation>--replay とネット対戦はいっしょに使えません</translation>
-    </message>
-    <message>
         <source>cannot read the file; using the default controls</source>
         <translation>ファイルを読めません。標準の操作を使います</translation>
     </message>
@@ -375,14 +375,6 @@
     <message>
         <source>%1 could not be written</source>
         <translation>%1 に書き込めませんでした</translation>
-    </message>
-    <message>
-        <source>--%1 goes with --host or --join</source>
-        <translation>--%1 は --host か --join と一緒に使います</translation>
-    </message>
-    <message>
-        <source>--%1 goes with --host or --network</source>
-        <translation>--%1 は --host か --network と一緒に指定してください</translation>
     </message>
     <message>
         <source>none</source>
