@@ -226,7 +226,7 @@ void longGame(int minutes)
     while (link.now() < (std::int64_t(minutes) * 60 + 60) * 1000 && !(sides[0]->ended() && sides[1]->ended()))
         step();
     const PeerEnd &end = sides[0]->peer().end();
-    std::printf("  parted at tick %lld (%s): the report is %zu bytes on the host, %zu on the joiner; %.0f s of "
+    std::printf("  parted at tick %lld (%s): the report is %zu bytes on the host, %zu on the joiner; %.1f s of "
                 "CPU\n",
                 static_cast<long long>(end.tick),
                 end.reason == EndReason::OutOfStep ? "out of step" : "not out of step",
