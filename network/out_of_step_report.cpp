@@ -22,6 +22,9 @@ constexpr std::int64_t kStartAge = DigestCheck::kKept * kDigestEveryTicks;
 // at a tick of its own a little behind ours.
 constexpr std::int64_t kFoundLate = (DigestCheck::kKept + 2) * kDigestEveryTicks;
 
+// The ticks a new game with nothing pressed may take to stand still.
+constexpr long long kSettleTicks = 8;
+
 // Of the restarts between two digests' ticks, a report can want only the
 // last: each parting is found at a digest's tick.
 std::int64_t digestOf(std::int64_t tick) { return (tick + kDigestEveryTicks - 1) / kDigestEveryTicks; }
@@ -119,13 +122,17 @@ std::optional<std::string> OutOfStepReport::openingAt(std::int64_t tick, const T
         apply({Input::Kind::Restart, 0});
     }
     // Nothing pressed up to the tick: once a tick changes nothing, neither
-    // does any after it.
-    for (Session::Snapshot before = game.save(); time < tick;) {
+    // does any after it. A new game stands still within a few ticks; one
+    // that does not is never begun at, so that a restart costs a few ticks
+    // here however late it comes.
+    bool still = false;
+    for (Session::Snapshot before = game.save(); time < tick && !still;) {
+        if (time >= kSettleTicks)
+            return std::nullopt;
         game.tick();
         ++time;
         Session::Snapshot now = game.save();
-        if (sameButTime(before, now))
-            break;
+        still = sameButTime(before, now);
         before = std::move(now);
     }
     // The keys held after the tick, pressed before its inputs: the restart
