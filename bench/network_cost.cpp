@@ -8,6 +8,7 @@
 //   network_cost [--ticks N] [--delay TICKS]
 //   network_cost --long-game [MINUTES]     (only the long game: 60 minutes)
 #include "network/network_game.h"
+#include "network/out_of_step_report.h"
 #include "simulated_game.h"
 
 #include <algorithm>
@@ -234,6 +235,37 @@ void longGame(int minutes)
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count());
 }
 
+// What the report costs and holds with keys held and changed at random:
+// with Restart pressed at every tick (each restart's opening is played on a
+// game of its own before it is taken), and never (the report then holds
+// every key since the game's start, as it holds every key of a match).
+void reportAlone(bool restarts, int ticks)
+{
+    Session session;
+    session.startUp();
+    OutOfStepReport report;
+    report.header(kGameVersion);
+    RandomPlayer players[2] = {RandomPlayer(45), RandomPlayer(46)};
+    double reportNs = 0;
+    std::size_t most = 0;
+    for (int t = 0; t < ticks; ++t) {
+        const PlayerInput restart = restarts ? kRestartBit : 0;
+        const std::array<PlayerInput, 2> in{static_cast<PlayerInput>((players[0].next() & ~kRestartBit) | restart),
+                                            static_cast<PlayerInput>(players[1].next() & ~kRestartBit)};
+        const TickInputs inputs = inputsForTick(session.match().state(), in);
+        for (int k = 0; k < inputs.count; ++k)
+            session.apply(inputs.inputs[static_cast<std::size_t>(k)]);
+        session.tick();
+        const Session::Snapshot after = session.save();
+        const auto start = std::chrono::steady_clock::now();
+        report.add(t, inputs, after);
+        reportNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        most = std::max(most, report.heldBytes());
+    }
+    std::printf("  %s: %.1f us a tick for the report, at most %zu bytes held (%d ticks)\n",
+                restarts ? "a restart at every tick" : "no restart", reportNs / ticks / 1000, most, ticks);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -243,6 +275,9 @@ int main(int argc, char **argv)
             const int minutes = a + 1 < argc ? std::max(1, std::atoi(argv[a + 1])) : 60;
             std::printf("a long game, %d minutes, 20 ms one way\n", minutes);
             longGame(minutes);
+            std::printf("the report alone, keys at random\n");
+            for (bool restarts : {true, false})
+                reportAlone(restarts, 60'000);
             return 0;
         }
     }
