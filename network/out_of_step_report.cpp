@@ -4,6 +4,9 @@
 #include "session/trace_line.h"
 
 #include <bit>
+#include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace poyonpa::net {
 
@@ -56,6 +59,100 @@ bool sameButTime(const Session::Snapshot &a, const Session::Snapshot &b)
            sameBits(a.shownMemory.drawnPower[1], b.shownMemory.drawnPower[1]) && samePicture(a.shown, b.shown);
 }
 
+// The speed a body had before a tick's thrust added `thrust`, so that the
+// sum is `after` to the bit: the difference, or a neighbour of it.
+std::optional<double> speedBefore(double after, double thrust)
+{
+    const double guess = after - thrust;
+    for (double toward : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+        double v = guess;
+        for (int k = 0; k < 4; ++k, v = std::nextafter(v, toward))
+            if (sameBits(v + thrust, after))
+                return v;
+    }
+    return std::nullopt;
+}
+
+// A new game played as a report's opening writes it, line by line.
+class Opening {
+public:
+    Opening(const std::string &gameVersion, std::int64_t from)
+        : writer_([this](std::string_view line) { text_ += line; }, RecordingWriter::Checks::Off)
+    {
+        writer_.header(gameVersion);
+        text_ += "# the inputs before tick " + std::to_string(from) +
+                 " are left out: the lines up to it bring a new game to where this one stood\n";
+        game_.startUp();
+    }
+    Opening(const Opening &) = delete;
+    Opening &operator=(const Opening &) = delete;
+
+    Session &game() { return game_; }
+    void apply(const Input &input)
+    {
+        writer_.input(time_, input);
+        game_.apply(input);
+    }
+    // A body's value as the runner's `set` reads it back from the line.
+    bool set(std::string_view name, int body, double value, double &field)
+    {
+        char digits[400];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+        if (ec != std::errc{} || !std::isfinite(value))
+            return false;
+        writer_.ticksUpTo(time_);
+        text_ += "set " + std::string(name) + ' ' + std::to_string(body) + ' ' + std::string(digits, end) + '\n';
+        std::from_chars(digits, end, field);
+        return true;
+    }
+    void tick()
+    {
+        game_.tick();
+        ++time_;
+    }
+    // A match that body 1 wins at once, when it won the last, then ticks
+    // with nothing pressed up to `until`. A new game stands still within a
+    // few ticks (once a tick changes nothing, neither does any after it);
+    // one that does not is never begun at, so that an opening costs a few
+    // ticks here however late it comes.
+    bool lead(bool body1Won, long long until)
+    {
+        if (body1Won) {
+            if (until < 1)
+                return false;
+            // Body 0's power gone: a tick ends the match, and a new one
+            // starts.
+            set("power", 0, 0, game_.match().power[0]);
+            tick();
+            apply({Input::Kind::Restart, 0});
+        }
+        bool still = false;
+        for (Session::Snapshot before = game_.save(); time_ < until && !still;) {
+            if (time_ >= kSettleTicks)
+                return false;
+            tick();
+            Session::Snapshot now = game_.save();
+            still = sameButTime(before, now);
+            before = std::move(now);
+        }
+        time_ = until;
+        return true;
+    }
+    // The lines, with the ticks up to `time` (those a report's own lines
+    // do not go on with).
+    std::string take(long long time)
+    {
+        writer_.ticksUpTo(time);
+        return std::move(text_);
+    }
+
+private:
+    std::string text_;
+    RecordingWriter writer_;
+    Session game_;
+    long long time_ = 0;
+};
+
 } // namespace
 
 OutOfStepReport::OutOfStepReport()
@@ -77,11 +174,15 @@ void OutOfStepReport::add(std::int64_t tick, const TickInputs &inputs, const Ses
         restarted = restarted || input.kind == Input::Kind::Restart;
     }
     if (restarted) {
-        if (std::optional<std::string> opening = openingAt(tick, inputs, after)) {
-            if (!starts_.empty() && digestOf(starts_.back().tick) == digestOf(tick))
-                starts_.pop_back();
-            starts_.push_back({tick, std::move(*opening), text_.size()});
-        }
+        if (std::optional<std::string> opening = openingAt(tick, inputs, after))
+            startAt(tick, std::move(*opening));
+    } else if ((tick + 1) % kDigestEveryTicks == kDigestEveryTicks / 2) {
+        // Once a second in a match that goes on, as a match may last long.
+        // The ticks are written up to there whether or not an opening
+        // lands: the lines must not hang on this side's state.
+        writer_.ticksUpTo(tick + 1);
+        if (std::optional<std::string> opening = openingInPlay(tick + 1, after))
+            startAt(tick + 1, std::move(*opening));
     }
     if ((tick + 1) % kDigestEveryTicks == 0) {
         writer_.ticksUpTo(tick + 1);
@@ -92,62 +193,89 @@ void OutOfStepReport::add(std::int64_t tick, const TickInputs &inputs, const Ses
     forgetBefore(tick + 1);
 }
 
+void OutOfStepReport::startAt(std::int64_t tick, std::string opening)
+{
+    if (!starts_.empty() && digestOf(starts_.back().tick) == digestOf(tick))
+        starts_.pop_back();
+    starts_.push_back({tick, std::move(opening), text_.size()});
+}
+
 std::optional<std::string> OutOfStepReport::openingAt(std::int64_t tick, const TickInputs &inputs,
                                                       const Session::Snapshot &after) const
 {
-    // A restart leaves the last match's winner as it was: body 1's win is
-    // played first, as a match its body wins at once.
-    const bool body1Won = after.state.winner == 1;
-    if (tick <= (body1Won ? 1 : 0))
+    Opening opening(gameVersion_, tick);
+    if (!opening.lead(after.state.winner == 1, tick))
         return std::nullopt;
-
-    std::string text;
-    RecordingWriter writer([&text](std::string_view line) { text += line; }, RecordingWriter::Checks::Off);
-    writer.header(gameVersion_);
-    text += "# the inputs before tick " + std::to_string(tick) +
-            " are left out: the lines up to its restart bring a new game to where this one stood\n";
-    Session game;
-    game.startUp();
-    long long time = 0;
-    const auto apply = [&](const Input &input) {
-        writer.input(time, input);
-        game.apply(input);
-    };
-    if (body1Won) {
-        // Body 0's power gone: a tick ends the match, and a new one starts.
-        text += "set power 0 0\n";
-        game.match().power[0] = 0;
-        game.tick();
-        ++time;
-        apply({Input::Kind::Restart, 0});
-    }
-    // Nothing pressed up to the tick: once a tick changes nothing, neither
-    // does any after it. A new game stands still within a few ticks; one
-    // that does not is never begun at, so that a restart costs a few ticks
-    // here however late it comes.
-    bool still = false;
-    for (Session::Snapshot before = game.save(); time < tick && !still;) {
-        if (time >= kSettleTicks)
-            return std::nullopt;
-        game.tick();
-        ++time;
-        Session::Snapshot now = game.save();
-        still = sameButTime(before, now);
-        before = std::move(now);
-    }
     // The keys held after the tick, pressed before its inputs: the restart
     // keeps them, and the tick's own presses and releases leave each as
     // this game had it.
-    time = tick;
     for (int code = 0; code <= kKeyCodeMax; ++code)
         if (after.state.keyHeld[static_cast<std::size_t>(code)] != 0)
-            apply({Input::Kind::KeyDown, code});
+            opening.apply({Input::Kind::KeyDown, code});
     for (int k = 0; k < inputs.count; ++k)
-        apply(inputs.inputs[static_cast<std::size_t>(k)]);
-    game.tick();
-    if (!sameButTime(game.save(), after))
+        opening.apply(inputs.inputs[static_cast<std::size_t>(k)]);
+    opening.tick();
+    if (!sameButTime(opening.game().save(), after))
         return std::nullopt;
-    return text;
+    return opening.take(tick);
+}
+
+std::optional<std::string> OutOfStepReport::openingInPlay(std::int64_t tick, const Session::Snapshot &now) const
+{
+    const MatchState &s = now.state;
+    if (s.gameOver != 0 || s.playing != 1 || s.players != 2 || tick < 2)
+        return std::nullopt;
+    Opening opening(gameVersion_, tick);
+    if (!opening.lead(s.winner == 1, tick - 2))
+        return std::nullopt;
+    Match &m = opening.game().match();
+    // A step onto where each body began the last tick, so that its face is
+    // drawn there, as a body's face always is where it stands.
+    for (std::size_t n = 0; n < 2; ++n) {
+        const double step[2] = {s.oldx[n] < 1 ? 1.0 : -1.0, s.oldy[n] < 1 ? 1.0 : -1.0};
+        const double from[2] = {s.oldx[n] - step[0], s.oldy[n] - step[1]};
+        if (!sameBits(from[0] + step[0], s.oldx[n]) || !sameBits(from[1] + step[1], s.oldy[n]))
+            return std::nullopt;
+        const int body = static_cast<int>(n);
+        opening.set("x", body, from[0], m.x[n]);
+        opening.set("y", body, from[1], m.y[n]);
+        opening.set("vx", body, step[0], m.vx[n]);
+        opening.set("vy", body, step[1], m.vy[n]);
+    }
+    opening.tick();
+    bool pressed = false;
+    for (int code = 0; code <= kKeyCodeMax; ++code) {
+        if (s.keyHeld[static_cast<std::size_t>(code)] != 0) {
+            opening.apply({Input::Kind::KeyDown, code});
+            pressed = true;
+        }
+    }
+    if (!pressed) {
+        // A match is played once any key was pressed.
+        opening.apply({Input::Kind::KeyDown, 0});
+        opening.apply({Input::Kind::KeyUp, 0});
+    }
+    // The last tick again: its places, its power, and the speeds that the
+    // keys' thrust turned into the ones it left.
+    for (std::size_t n = 0; n < 2; ++n) {
+        const auto thrust = [&](int more, int less) {
+            return static_cast<double>(s.keyHeld[static_cast<std::size_t>(more)] -
+                                       s.keyHeld[static_cast<std::size_t>(less)]) *
+                   s.keyThrust[n];
+        };
+        const int body = static_cast<int>(n);
+        const std::optional<double> vx =
+            speedBefore(s.vx[n], thrust(matchCodeOf(body, Right), matchCodeOf(body, Left)));
+        const std::optional<double> vy = speedBefore(s.vy[n], thrust(matchCodeOf(body, Down), matchCodeOf(body, Up)));
+        if (!vx || !vy || !opening.set("x", body, s.oldx[n], m.x[n]) || !opening.set("y", body, s.oldy[n], m.y[n]) ||
+            !opening.set("vx", body, *vx, m.vx[n]) || !opening.set("vy", body, *vy, m.vy[n]) ||
+            !opening.set("power", body, s.power[n], m.power[n]))
+            return std::nullopt;
+    }
+    opening.tick();
+    if (!sameButTime(opening.game().save(), now))
+        return std::nullopt;
+    return opening.take(tick);
 }
 
 void OutOfStepReport::forgetBefore(std::int64_t confirmed)

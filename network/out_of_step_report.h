@@ -51,8 +51,13 @@ private:
         std::size_t bytes = 0;
         std::string trace;
     };
+    // The opening of a restart at `tick`, or nothing when none lands on
+    // `after`, the state after the tick.
     std::optional<std::string> openingAt(std::int64_t tick, const TickInputs &inputs,
                                          const Session::Snapshot &after) const;
+    // The opening of a match in play as `tick` begins (`now`).
+    std::optional<std::string> openingInPlay(std::int64_t tick, const Session::Snapshot &now) const;
+    void startAt(std::int64_t tick, std::string opening);
     // Drops what no report can need any more.
     void forgetBefore(std::int64_t confirmed);
 

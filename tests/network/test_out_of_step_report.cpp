@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -29,14 +31,6 @@ std::string replayed(const std::string &recording)
     if (!line.empty() && line.back() == '\n')
         line.pop_back();
     return line;
-}
-
-std::size_t count(const std::string &text, const std::string &part)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
 }
 
 // One side's confirmed ticks played on a session of its own, both bodies'
@@ -91,10 +85,11 @@ class TestOutOfStepReport : public QObject {
 
 private slots:
     // At a digest's tick, the report up to it replays to this side's trace
-    // there, every so often through a long game; a game that restarts holds
-    // only its last stretch, and its reports begin at restarts after a win
-    // of body 0 or none (no opening needed) and after one of body 1 (an
-    // opening that plays one).
+    // there, every so often through a long game. A game of two players
+    // holds only its last stretch: its reports begin, at least 8 s before
+    // the digest, at a restart (after a win of body 1 too, which an opening
+    // plays first) or at a match in play, never before the last restart
+    // that old.
     void reportReplaysToAnyParting_data()
     {
         QTest::addColumn<int>("minutes");
@@ -114,34 +109,37 @@ private slots:
         ReportedGame game(seed);
         const Input vscp{Input::Kind::OnePlayer, 0};
         std::size_t mostHeld = 0;
-        std::array<int, 2> openingsByWins{};
+        std::map<std::string, int> openings;
         int replays = 0;
         bool opened = false;
         while (game.tick < std::int64_t(minutes) * 60 * kTicksPerSecond) {
-            game.step(onePlayer && game.tick == 50 ? &vscp : nullptr);
+            game.step(onePlayer && game.tick == 20 ? &vscp : nullptr);
             mostHeld = std::max(mostHeld, game.report.heldBytes());
             if (game.tick % kDigestEveryTicks != 0)
                 continue;
             const std::string report = game.report.upTo(game.tick);
-            // Once a report began at a restart, every later one does; in a
-            // game of two players, at the last restart at least 8 s before.
+            // Once a report left out the game's start, every later one does.
             const std::string leftOut = "# the inputs before tick ";
             if (const std::size_t at = report.find(leftOut); at != std::string::npos) {
-                if (!onePlayer) {
-                    std::int64_t last = -1;
-                    for (std::int64_t r : game.restarts)
-                        if (r + 8 * kTicksPerSecond <= game.tick)
-                            last = r;
-                    QCOMPARE(std::stoll(report.substr(at + leftOut.size())), last);
-                }
-                ++openingsByWins[std::min<std::size_t>(1, count(report, "\nset power "))];
+                const std::int64_t from = std::stoll(report.substr(at + leftOut.size()));
+                QVERIFY2(from + 8 * kTicksPerSecond <= game.tick, report.substr(0, 300).c_str());
+                std::int64_t lastRestart = -1;
+                for (std::int64_t r : game.restarts)
+                    if (r + 8 * kTicksPerSecond <= game.tick)
+                        lastRestart = r;
+                QVERIFY2(from >= lastRestart, std::to_string(from).c_str());
+                const bool atRestart =
+                    std::find(game.restarts.begin(), game.restarts.end(), from) != game.restarts.end();
+                ++openings[atRestart ? "at a restart" : "in play"];
+                if (report.find("\nset power 0 0\ntick\nrestart\n") != std::string::npos)
+                    ++openings["after body 1's win"];
                 opened = true;
             } else {
                 QVERIFY2(!opened, std::to_string(game.tick).c_str());
             }
             // A replay from the start costs a tick of the runner per tick of
-            // the game: every 20 s, and the last.
-            if (game.tick % 2000 == 0) {
+            // the game: every 5 s.
+            if (game.tick % 500 == 0) {
                 QCOMPARE(replayed(report), game.session.traceLine());
                 QCOMPARE(*game.report.traceAt(game.tick), game.session.traceLine());
                 ++replays;
@@ -149,13 +147,12 @@ private slots:
         }
         QVERIFY(replays >= minutes * 3);
         if (onePlayer) {
-            QCOMPARE(openingsByWins, (std::array<int, 2>{}));
+            QVERIFY(!opened);
             return;
         }
-        for (int wins = 0; wins < 2; ++wins)
-            QVERIFY2(openingsByWins[std::size_t(wins)] > 0, std::to_string(wins).c_str());
-        // Matches last well under a minute here: the report holds a few
-        // tens of seconds of inputs, whatever the game's length.
+        for (const char *kind : {"at a restart", "in play", "after body 1's win"})
+            QVERIFY2(openings[kind] > 0, kind);
+        // A few tens of seconds of inputs, whatever the game's length.
         QVERIFY2(mostHeld < 48 * 1024, std::to_string(mostHeld).c_str());
     }
 
