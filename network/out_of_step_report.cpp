@@ -110,6 +110,56 @@ public:
         game_.tick();
         ++time_;
     }
+    // Body `n` set a step away from (x, y) and moving onto it, so that the
+    // next tick draws its face there.
+    bool stepOnto(std::size_t n, double x, double y)
+    {
+        const double step[2] = {x < 1 ? 1.0 : -1.0, y < 1 ? 1.0 : -1.0};
+        const double from[2] = {x - step[0], y - step[1]};
+        if (!sameBits(from[0] + step[0], x) || !sameBits(from[1] + step[1], y))
+            return false;
+        Match &m = game_.match();
+        const int body = static_cast<int>(n);
+        return set("x", body, from[0], m.x[n]) && set("y", body, from[1], m.y[n]) &&
+               set("vx", body, step[0], m.vx[n]) && set("vy", body, step[1], m.vy[n]);
+    }
+    // The keys `state` holds pressed; a key pressed and let go when it
+    // holds none but counts as played.
+    void press(const MatchState &state)
+    {
+        bool pressed = false;
+        for (int code = 0; code <= kKeyCodeMax; ++code) {
+            if (state.keyHeld[static_cast<std::size_t>(code)] != 0) {
+                apply({Input::Kind::KeyDown, code});
+                pressed = true;
+            }
+        }
+        if (!pressed && state.playing == 1) {
+            apply({Input::Kind::KeyDown, 0});
+            apply({Input::Kind::KeyUp, 0});
+        }
+    }
+    // Body `n`'s place, power, and the speeds that the thrust of the keys
+    // held turns into those of `state` in the next tick (none: `keys` off).
+    bool setBody(const MatchState &state, std::size_t n, bool keys)
+    {
+        const auto thrust = [&](int more, int less) {
+            if (!keys)
+                return 0.0;
+            return static_cast<double>(state.keyHeld[static_cast<std::size_t>(more)] -
+                                       state.keyHeld[static_cast<std::size_t>(less)]) *
+                   state.keyThrust[n];
+        };
+        const int body = static_cast<int>(n);
+        const std::optional<double> vx =
+            speedBefore(state.vx[n], thrust(matchCodeOf(body, Right), matchCodeOf(body, Left)));
+        const std::optional<double> vy =
+            speedBefore(state.vy[n], thrust(matchCodeOf(body, Down), matchCodeOf(body, Up)));
+        Match &m = game_.match();
+        return vx && vy && set("x", body, state.x[n], m.x[n]) && set("y", body, state.y[n], m.y[n]) &&
+               set("vx", body, *vx, m.vx[n]) && set("vy", body, *vy, m.vy[n]) &&
+               set("power", body, state.power[n], m.power[n]);
+    }
     // A match that body 1 wins at once, when it won the last, then ticks
     // with nothing pressed up to `until`. A new game stands still within a
     // few ticks (once a tick changes nothing, neither does any after it);
@@ -177,11 +227,13 @@ void OutOfStepReport::add(std::int64_t tick, const TickInputs &inputs, const Ses
         if (std::optional<std::string> opening = openingAt(tick, inputs, after))
             startAt(tick, std::move(*opening));
     } else if ((tick + 1) % kDigestEveryTicks == kDigestEveryTicks / 2) {
-        // Once a second in a match that goes on, as a match may last long.
+        // Once a second in a match that goes on, or is over and waits, as
+        // either may last long.
         // The ticks are written up to there whether or not an opening
         // lands: the lines must not hang on this side's state.
         writer_.ticksUpTo(tick + 1);
-        if (std::optional<std::string> opening = openingInPlay(tick + 1, after))
+        if (std::optional<std::string> opening =
+                after.state.gameOver == 1 ? openingWhenOver(tick + 1, after) : openingInPlay(tick + 1, after))
             startAt(tick + 1, std::move(*opening));
     }
     if ((tick + 1) % kDigestEveryTicks == 0) {
@@ -228,50 +280,54 @@ std::optional<std::string> OutOfStepReport::openingInPlay(std::int64_t tick, con
     Opening opening(gameVersion_, tick);
     if (!opening.lead(s.winner == 1, tick - 2))
         return std::nullopt;
-    Match &m = opening.game().match();
     // A step onto where each body began the last tick, so that its face is
     // drawn there, as a body's face always is where it stands.
-    for (std::size_t n = 0; n < 2; ++n) {
-        const double step[2] = {s.oldx[n] < 1 ? 1.0 : -1.0, s.oldy[n] < 1 ? 1.0 : -1.0};
-        const double from[2] = {s.oldx[n] - step[0], s.oldy[n] - step[1]};
-        if (!sameBits(from[0] + step[0], s.oldx[n]) || !sameBits(from[1] + step[1], s.oldy[n]))
+    for (std::size_t n = 0; n < 2; ++n)
+        if (!opening.stepOnto(n, s.oldx[n], s.oldy[n]))
             return std::nullopt;
-        const int body = static_cast<int>(n);
-        opening.set("x", body, from[0], m.x[n]);
-        opening.set("y", body, from[1], m.y[n]);
-        opening.set("vx", body, step[0], m.vx[n]);
-        opening.set("vy", body, step[1], m.vy[n]);
+    opening.tick();
+    // The last tick again, from where it began.
+    opening.press(s);
+    MatchState from = s;
+    from.x = s.oldx;
+    from.y = s.oldy;
+    for (std::size_t n = 0; n < 2; ++n)
+        if (!opening.setBody(from, n, true))
+            return std::nullopt;
+    opening.tick();
+    if (!sameButTime(opening.game().save(), now))
+        return std::nullopt;
+    return opening.take(tick);
+}
+
+std::optional<std::string> OutOfStepReport::openingWhenOver(std::int64_t tick, const Session::Snapshot &now) const
+{
+    const MatchState &s = now.state;
+    if (s.gameOver != 1 || s.players != 2 || tick < 3)
+        return std::nullopt;
+    Opening opening(gameVersion_, tick);
+    if (!opening.lead(false, tick - 3))
+        return std::nullopt;
+    // Each face drawn where this game last drew it.
+    for (std::size_t n = 0; n < 2; ++n) {
+        const SlotState &face = now.shown.faceSlots[n];
+        if (!opening.stepOnto(n, face.left, face.top))
+            return std::nullopt;
     }
     opening.tick();
-    bool pressed = false;
-    for (int code = 0; code <= kKeyCodeMax; ++code) {
-        if (s.keyHeld[static_cast<std::size_t>(code)] != 0) {
-            opening.apply({Input::Kind::KeyDown, code});
-            pressed = true;
-        }
-    }
-    if (!pressed) {
-        // A match is played once any key was pressed.
-        opening.apply({Input::Kind::KeyDown, 0});
-        opening.apply({Input::Kind::KeyUp, 0});
-    }
-    // The last tick again: its places, its power, and the speeds that the
-    // keys' thrust turned into the ones it left.
-    for (std::size_t n = 0; n < 2; ++n) {
-        const auto thrust = [&](int more, int less) {
-            return static_cast<double>(s.keyHeld[static_cast<std::size_t>(more)] -
-                                       s.keyHeld[static_cast<std::size_t>(less)]) *
-                   s.keyThrust[n];
-        };
-        const int body = static_cast<int>(n);
-        const std::optional<double> vx =
-            speedBefore(s.vx[n], thrust(matchCodeOf(body, Right), matchCodeOf(body, Left)));
-        const std::optional<double> vy = speedBefore(s.vy[n], thrust(matchCodeOf(body, Down), matchCodeOf(body, Up)));
-        if (!vx || !vy || !opening.set("x", body, s.oldx[n], m.x[n]) || !opening.set("y", body, s.oldy[n], m.y[n]) ||
-            !opening.set("vx", body, *vx, m.vx[n]) || !opening.set("vy", body, *vy, m.vy[n]) ||
-            !opening.set("power", body, s.power[n], m.power[n]))
+    // The match ended where the bodies stand, by the power left; keys
+    // pressed after its end count as played, those held through it push
+    // in its last tick.
+    const bool pressedAfter = s.playing == 1;
+    if (!pressedAfter)
+        opening.press(s);
+    for (std::size_t n = 0; n < 2; ++n)
+        if (!opening.setBody(s, n, !pressedAfter))
             return std::nullopt;
-    }
+    opening.tick();
+    if (pressedAfter)
+        opening.press(s);
+    // A tick of the match over: the loser's face as it shows it.
     opening.tick();
     if (!sameButTime(opening.game().save(), now))
         return std::nullopt;

@@ -55,8 +55,10 @@ private:
     // `after`, the state after the tick.
     std::optional<std::string> openingAt(std::int64_t tick, const TickInputs &inputs,
                                          const Session::Snapshot &after) const;
-    // The opening of a match in play as `tick` begins (`now`).
+    // The opening of a match in play as `tick` begins (`now`), and of one
+    // over.
     std::optional<std::string> openingInPlay(std::int64_t tick, const Session::Snapshot &now) const;
+    std::optional<std::string> openingWhenOver(std::int64_t tick, const Session::Snapshot &now) const;
     void startAt(std::int64_t tick, std::string opening);
     // Drops what no report can need any more.
     void forgetBefore(std::int64_t confirmed);

@@ -35,9 +35,9 @@ std::string replayed(const std::string &recording)
 
 // One side's confirmed ticks played on a session of its own, both bodies'
 // keys changed at random, as a network game confirms them: a restart three
-// seconds after each match's end, and now and then in one.
+// seconds after each match's end, and now and then in one (or never).
 struct ReportedGame {
-    explicit ReportedGame(std::uint32_t seed) : rng(seed)
+    ReportedGame(std::uint32_t seed, bool restarts) : rng(seed), restarts(restarts)
     {
         session.startUp();
         report.header("1.00");
@@ -53,12 +53,14 @@ struct ReportedGame {
         const MatchState &state = session.match().state();
         if (state.gameOver == 1 && overSince < 0)
             overSince = tick;
-        if ((overSince >= 0 && tick - overSince >= 300) || std::uniform_int_distribution<int>(0, 3999)(rng) == 0) {
+        const bool restart =
+            (overSince >= 0 && tick - overSince >= 300) || std::uniform_int_distribution<int>(0, 3999)(rng) == 0;
+        if (restart && restarts) {
             // Keys changed with the restart, as a player steers off at once.
             held[0] = static_cast<PlayerInput>(std::uniform_int_distribution<int>(0, 15)(rng));
             players[0] = static_cast<PlayerInput>(held[0] | kRestartBit);
             overSince = -1;
-            restarts.push_back(tick);
+            restartTicks.push_back(tick);
         }
         TickInputs in = inputsForTick(state, players);
         if (extra)
@@ -68,12 +70,16 @@ struct ReportedGame {
         session.tick();
         report.add(tick, in, session.save());
         ++tick;
+        over.push_back(session.match().gameOver == 1);
     }
     std::mt19937 rng;
+    bool restarts;
     std::array<PlayerInput, 2> held{};
     std::int64_t overSince = -1;
     std::int64_t tick = 0;
-    std::vector<std::int64_t> restarts;
+    std::vector<std::int64_t> restartTicks;
+    // After each tick: the match over.
+    std::vector<bool> over;
     Session session;
     OutOfStepReport report;
 };
@@ -88,25 +94,33 @@ private slots:
     // there, every so often through a long game. A game of two players
     // holds only its last stretch: its reports begin, at least 8 s before
     // the digest, at a restart (after a win of body 1 too, which an opening
-    // plays first) or at a match in play, never before the last restart
-    // that old.
+    // plays first), in a match in play or in one over, never before the
+    // last restart that old.
     void reportReplaysToAnyParting_data()
     {
         QTest::addColumn<int>("minutes");
         QTest::addColumn<std::uint32_t>("seed");
         QTest::addColumn<bool>("onePlayer");
-        QTest::newRow("20 minutes of play") << 20 << 1u << false;
-        QTest::newRow("8 minutes, another game") << 8 << 2u << false;
+        QTest::addColumn<bool>("restarts");
+        QTest::addColumn<QStringList>("kinds");
+        const QStringList all{"at a restart", "after body 1's win", "in play", "over"};
+        QTest::newRow("20 minutes of play") << 20 << 1u << false << true << all;
+        QTest::newRow("8 minutes, another game") << 8 << 2u << false << true << all;
+        // The first match soon ends and the keys go on: the match over
+        // stays, and so must the report's size.
+        QTest::newRow("nobody restarts") << 8 << 5u << false << false << QStringList{"in play", "over"};
         // Against the computer, which no opening plays: every report has to
         // begin at the game's start.
-        QTest::newRow("against the computer") << 3 << 3u << true;
+        QTest::newRow("against the computer") << 3 << 3u << true << true << QStringList{};
     }
     void reportReplaysToAnyParting()
     {
         QFETCH(int, minutes);
         QFETCH(std::uint32_t, seed);
         QFETCH(bool, onePlayer);
-        ReportedGame game(seed);
+        QFETCH(bool, restarts);
+        QFETCH(QStringList, kinds);
+        ReportedGame game(seed, restarts);
         const Input vscp{Input::Kind::OnePlayer, 0};
         std::size_t mostHeld = 0;
         std::map<std::string, int> openings;
@@ -124,13 +138,13 @@ private slots:
                 const std::int64_t from = std::stoll(report.substr(at + leftOut.size()));
                 QVERIFY2(from + 8 * kTicksPerSecond <= game.tick, report.substr(0, 300).c_str());
                 std::int64_t lastRestart = -1;
-                for (std::int64_t r : game.restarts)
+                for (std::int64_t r : game.restartTicks)
                     if (r + 8 * kTicksPerSecond <= game.tick)
                         lastRestart = r;
                 QVERIFY2(from >= lastRestart, std::to_string(from).c_str());
                 const bool atRestart =
-                    std::find(game.restarts.begin(), game.restarts.end(), from) != game.restarts.end();
-                ++openings[atRestart ? "at a restart" : "in play"];
+                    std::find(game.restartTicks.begin(), game.restartTicks.end(), from) != game.restartTicks.end();
+                ++openings[atRestart ? "at a restart" : game.over[std::size_t(from - 1)] ? "over" : "in play"];
                 if (report.find("\nset power 0 0\ntick\nrestart\n") != std::string::npos)
                     ++openings["after body 1's win"];
                 opened = true;
@@ -146,12 +160,12 @@ private slots:
             }
         }
         QVERIFY(replays >= minutes * 3);
+        for (const QString &kind : kinds)
+            QVERIFY2(openings[kind.toStdString()] > 0, qPrintable(kind));
         if (onePlayer) {
             QVERIFY(!opened);
             return;
         }
-        for (const char *kind : {"at a restart", "in play", "after body 1's win"})
-            QVERIFY2(openings[kind] > 0, kind);
         // A few tens of seconds of inputs, whatever the game's length.
         QVERIFY2(mostHeld < 48 * 1024, std::to_string(mostHeld).c_str());
     }
