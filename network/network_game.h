@@ -71,8 +71,8 @@ public:
     // After an end out of step: the inputs played up to the tick where the
     // games parted, as a recording, with the digests and this side's state
     // there in comments. The same on both sides but for those comments. A
-    // long game's report begins at a restart some seconds before the
-    // parting, with a few lines that bring a new game to that restart.
+    // long game's report begins some seconds before the parting, with a
+    // few lines that bring a new game to where this one stood there.
     std::string outOfStepReport() const;
     // Its file name: the tick and the side.
     std::string outOfStepReportName() const;

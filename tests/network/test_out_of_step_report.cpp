@@ -1,7 +1,7 @@
 // The report a network game keeps should the two games part: whatever tick
 // they part at, however long the game, it replays from the game's start to
 // that tick's very state, and it holds no more than the last stretch of a
-// long game. A restart that an opening cannot bring back is never begun at.
+// long game. A place that no opening can bring back is never begun at.
 #include "network/network_game.h"
 #include "network/out_of_step_report.h"
 #include "script/script_runner.h"
@@ -172,8 +172,8 @@ private slots:
 
     // Both sides of a long network game, their players restarting now and
     // then, go out of step: each side's report is the same up to the words
-    // on the parting, begins at a restart, and replays to the host's state
-    // at the tick where they parted.
+    // on the parting, leaves out the game's start, and replays to the
+    // host's state at the tick where they parted.
     void bothSidesReportAlikeAfterALongGame()
     {
         SimulatedLink link(LinkConditions{}, 17);
