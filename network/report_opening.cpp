@@ -184,6 +184,7 @@ private:
     Session game_;
     long long time_ = 0;
 };
+
 } // namespace
 
 std::optional<std::string> openingAtRestart(const std::string &gameVersion, std::int64_t tick, const TickInputs &inputs,
