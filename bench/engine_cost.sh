@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Instructions per tick of a running match, engine and view calls included:
 # callgrind over the headless runner replaying long stretches of held keys
-# (so that reading the script is a negligible share). Prints two lines: the
-# match's tick, and the session's around it (with its answer to whether
-# the tick changed anything, and its observers).
+# (so that reading the script is a negligible share). Prints three lines:
+# the match's tick, the session's around it (with its answer to whether the
+# tick changed anything, and its observers), and the whole runner's: the
+# session's tick with the stepping through the script.
 #   bench/engine_cost.sh [BUILD_DIR]      (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,8 +39,25 @@ ir=$(inclusive 'poyonpa::Match::tick()')
 session=$(inclusive 'poyonpa::Session::tick()')
 total=$(inclusive 'PROGRAM TOTALS')
 ticks=100000
-awk -v ir="$ir" -v session="$session" -v total="$total" -v ticks="$ticks" 'BEGIN {
+
+# The runner as a whole: 20000 ticks of a running match in one wait, both
+# bodies sent across the arena once and bouncing off the side walls without
+# meeting, so that the figure is the stepping and the tick, not the reading
+# of lines.
+printf 'down 68\ndown 39\ntick\nup 68\nup 39\ntick 20000\n' >"$work/running.sim"
+if "$sim" "$work/running.sim" | grep -q ' go=1 '; then
+    echo "engine_cost: the running match ended" >&2
+    exit 1
+fi
+valgrind --tool=callgrind --callgrind-out-file="$work/runner.out" \
+    "$sim" --quiet "$work/running.sim" >/dev/null 2>>"$work/valgrind.log"
+callgrind_annotate --inclusive=yes "$work/runner.out" >"$work/runner.txt"
+runner=$(grep -m1 'poyonpa::runScript(' "$work/runner.txt" | awk '{gsub(",", "", $1); print $1}')
+
+awk -v ir="$ir" -v session="$session" -v total="$total" -v ticks="$ticks" -v runner="$runner" 'BEGIN {
     printf "engine: %.1f instructions per running tick (%d ticks; the tick is %.0f%% of the whole run)\n",
         ir / ticks, ticks, 100 * ir / total
     printf "session: %.1f instructions per running tick (the engine, the rest answer, the observers)\n",
-        session / ticks }'
+        session / ticks
+    printf "runner: %.1f instructions per running tick (poyonpa-sim, 20001 ticks in one wait, start and last line included)\n",
+        runner / 20001 }'

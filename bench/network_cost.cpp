@@ -1,10 +1,14 @@
 // What network play costs, on the simulated link (no sockets): datagrams and
 // bytes a second each way, IP and UDP headers counted; how far the rollbacks
 // go back at 50 ms one way; allocations and time per rolled-back tick; and
-// the time from a key on one side to the other side's screen. Prints figures;
-// asserts nothing.
+// the time from a key on one side to the other side's screen; the heap a
+// long game holds, and the report it writes should the games part at its
+// end. Prints figures; asserts nothing.
 //
 //   network_cost [--ticks N] [--delay TICKS]
+//   network_cost --long-game [MINUTES]     (only the long game: 60 minutes)
+#include "network/network_game.h"
+#include "network/out_of_step_report.h"
 #include "simulated_game.h"
 
 #include <algorithm>
@@ -16,6 +20,7 @@
 #include <vector>
 
 std::uint64_t allocationCount();
+std::int64_t liveBytes();
 
 using namespace poyonpa;
 using namespace poyonpa::net;
@@ -163,10 +168,119 @@ void dropout(int outageMs)
                 outageMs / 1000, playing, first, rest, static_cast<long long>(game.link.now() - back));
 }
 
+// Both sides of a game of `minutes` as the window and the runner play it,
+// 20 ms one way, each player holding keys at random and pressing Restart
+// about every half minute. The heap both sides hold as the game goes on;
+// at its end one side's match is nudged out of step, and the size of the
+// report each side then has.
+void longGame(int minutes)
+{
+    LinkConditions c;
+    c.delayMs = 20;
+    SimulatedLink link(c, 41);
+    Session sessions[2];
+    std::unique_ptr<NetworkGame> sides[2];
+    PeerSettings h = defaultSettings(), j = defaultSettings();
+    h.host = true;
+    h.nonce = 0x41;
+    j.host = false;
+    j.nonce = 0x42;
+    sides[0] = std::make_unique<NetworkGame>(sessions[0], h,
+                                             [&link](const Datagram &d, const std::string &) { link.send(0, d); });
+    sides[1] = std::make_unique<NetworkGame>(
+        sessions[1], j, [&link](const Datagram &d, const std::string &) { link.send(1, d); }, "host");
+    RandomPlayer players[2] = {RandomPlayer(43), RandomPlayer(44)};
+    const auto frame = [&](int side) {
+        NetworkGame &game = *sides[side];
+        const PlayerInput in = players[side].next();
+        for (int d = 0; d < kDirectionCount; ++d)
+            game.steer({0, static_cast<Direction>(d)}, (in & directionBit(static_cast<Direction>(d))) != 0);
+        if (in & kRestartBit)
+            game.pressRestart();
+        game.frame(link.now());
+    };
+    const auto step = [&] {
+        link.deliverDue([&](int to, const std::vector<std::uint8_t> &bytes) {
+            sides[to]->receive(bytes, to == 0 ? "joiner" : "host", link.now());
+        });
+        if (link.now() % 10 == 0 && !sides[0]->ended())
+            frame(0);
+        if (link.now() % 10 == SimulatedGame::kJoinerPhaseMs && !sides[1]->ended())
+            frame(1);
+        link.advanceClock(1);
+    };
+    for (NetworkGame *game : {sides[0].get(), sides[1].get()})
+        game->begin();
+    while (link.now() < 5000 && !sides[1]->peer().game())
+        step();
+    const std::int64_t startBytes = liveBytes();
+    const auto confirmed = [&] { return sides[0]->peer().game()->confirmed(); };
+    const auto wall = std::chrono::steady_clock::now();
+    for (int minute = 1; minute <= minutes; ++minute) {
+        while (confirmed() < std::int64_t(minute) * 60 * kTicksPerSecond && !sides[0]->ended())
+            step();
+        if (minute == 1 || minute % 10 == 0 || minute == minutes)
+            std::printf("  %3d min (%lld ticks): %lld bytes more on the heap than at the start\n", minute,
+                        static_cast<long long>(confirmed()), static_cast<long long>(liveBytes() - startBytes));
+    }
+    sides[1]->peer().game()->alterState([](MatchState &s) { s.y[0] += 1; });
+    while (link.now() < (std::int64_t(minutes) * 60 + 60) * 1000 && !(sides[0]->ended() && sides[1]->ended()))
+        step();
+    const PeerEnd &end = sides[0]->peer().end();
+    std::printf("  parted at tick %lld (%s): the report is %zu bytes on the host, %zu on the joiner; %.1f s of "
+                "CPU\n",
+                static_cast<long long>(end.tick),
+                end.reason == EndReason::OutOfStep ? "out of step" : "not out of step",
+                sides[0]->outOfStepReport().size(), sides[1]->outOfStepReport().size(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count());
+}
+
+// What the report costs and holds with keys held and changed at random:
+// with Restart pressed at every tick (each restart's opening is played on a
+// game of its own before it is taken), and never (the report then holds
+// every key since the game's start, as it holds every key of a match).
+void reportAlone(bool restarts, int ticks)
+{
+    Session session;
+    session.startUp();
+    OutOfStepReport report;
+    report.header(kGameVersion);
+    RandomPlayer players[2] = {RandomPlayer(45), RandomPlayer(46)};
+    double reportNs = 0;
+    std::size_t most = 0;
+    for (int t = 0; t < ticks; ++t) {
+        const PlayerInput restart = restarts ? kRestartBit : 0;
+        const std::array<PlayerInput, 2> in{static_cast<PlayerInput>((players[0].next() & ~kRestartBit) | restart),
+                                            static_cast<PlayerInput>(players[1].next() & ~kRestartBit)};
+        const TickInputs inputs = inputsForTick(session.match().state(), in);
+        for (int k = 0; k < inputs.count; ++k)
+            session.apply(inputs.inputs[static_cast<std::size_t>(k)]);
+        session.tick();
+        const Session::Snapshot after = session.save();
+        const auto start = std::chrono::steady_clock::now();
+        report.add(t, inputs, after);
+        reportNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        most = std::max(most, report.heldBytes());
+    }
+    std::printf("  %s: %.1f us a tick for the report, at most %zu bytes held (%d ticks)\n",
+                restarts ? "a restart at every tick" : "no restart", reportNs / ticks / 1000, most, ticks);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    for (int a = 1; a < argc; ++a) {
+        if (std::strcmp(argv[a], "--long-game") == 0) {
+            const int minutes = a + 1 < argc ? std::max(1, std::atoi(argv[a + 1])) : 60;
+            std::printf("a long game, %d minutes, 20 ms one way\n", minutes);
+            longGame(minutes);
+            std::printf("the report alone, keys at random\n");
+            for (bool restarts : {true, false})
+                reportAlone(restarts, 60'000);
+            return 0;
+        }
+    }
     std::int64_t ticks = 6000;
     for (int a = 1; a + 1 < argc; ++a)
         if (std::strcmp(argv[a], "--ticks") == 0)

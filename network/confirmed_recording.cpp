@@ -2,14 +2,8 @@
 
 namespace poyonpa::net {
 
-ConfirmedRecording::ConfirmedRecording(std::ostream &out, bool checks)
-    : out_(out), writer_(
-                     [this](std::string_view line) {
-                         pending_ += line;
-                         bytes_ += line.size();
-                     },
-                     checks ? RecordingWriter::Checks::On : RecordingWriter::Checks::Off),
-      checks_(checks)
+ConfirmedRecording::ConfirmedRecording(std::ostream &out)
+    : out_(out), writer_([this](std::string_view line) { pending_ += line; })
 {}
 
 void ConfirmedRecording::flush()
@@ -20,13 +14,6 @@ void ConfirmedRecording::flush()
         pending_.clear();
     }
     out_.flush();
-}
-
-std::size_t ConfirmedRecording::mark()
-{
-    writer_.ticksUpTo(confirmed_);
-    flush();
-    return bytes_;
 }
 
 void ConfirmedRecording::header(const std::string &gameVersion)
@@ -43,8 +30,7 @@ void ConfirmedRecording::add(std::int64_t tick, const TickInputs &inputs, const 
     confirmed_ = tick + 1;
     if (writer_.ticked(confirmed_, after.state, after.shown))
         flush();
-    if (checks_)
-        last_ = after;
+    last_ = after;
 }
 
 void ConfirmedRecording::finish()

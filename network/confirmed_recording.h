@@ -20,8 +20,7 @@ namespace poyonpa::net {
 
 class ConfirmedRecording {
 public:
-    // `checks` off: inputs and ticks alone (a report kept in memory).
-    ConfirmedRecording(std::ostream &out, bool checks);
+    explicit ConfirmedRecording(std::ostream &out);
     // Written and flushed at once: a game that ends before its first check
     // still leaves a recording.
     void header(const std::string &gameVersion);
@@ -31,17 +30,12 @@ public:
     void flush();
     // The ticks confirmed since the last input, and a last check; once.
     void finish();
-    // Writes the ticks confirmed so far onto the stream; returns the bytes
-    // written since construction, so that a report can be cut there.
-    std::size_t mark();
 
 private:
     std::ostream &out_;
     RecordingWriter writer_;
-    bool checks_;
     // Whole lines not yet on the stream.
     std::string pending_;
-    std::size_t bytes_ = 0;
     std::int64_t confirmed_ = 0;
     // The match after the last confirmed tick, for the last check: none
     // before the first.

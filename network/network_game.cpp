@@ -1,17 +1,8 @@
 #include "network_game.h"
 
-#include "session/trace_line.h"
-
 #include <cstdio>
 
 namespace poyonpa::net {
-
-namespace {
-
-// The digests' ticks kept for a report: a parting is found within a few.
-constexpr std::size_t kReportMarksKept = 16;
-
-} // namespace
 
 std::string hexDigits(std::uint64_t value)
 {
@@ -21,8 +12,7 @@ std::string hexDigits(std::uint64_t value)
 }
 
 NetworkGame::NetworkGame(Session &session, PeerSettings settings, Peer::Send send, std::string hostAddress)
-    : session_(session), peer_(session, std::move(settings), std::move(send), std::move(hostAddress)),
-      report_(reportText_, false)
+    : session_(session), peer_(session, std::move(settings), std::move(send), std::move(hostAddress))
 {
     peer_.setStartedObserver([this](RollbackGame &) {
         report_.header(peer_.settings().gameVersion);
@@ -34,12 +24,6 @@ NetworkGame::NetworkGame(Session &session, PeerSettings settings, Peer::Send sen
         if (recording_)
             recording_->add(tick, in, after);
         report_.add(tick, in, after);
-        if ((tick + 1) % kDigestEveryTicks == 0) {
-            reportMarks_[tick + 1] = {report_.mark(),
-                                      traceLine(static_cast<std::uint64_t>(tick + 1), after.state, after.shown)};
-            while (reportMarks_.size() > kReportMarksKept)
-                reportMarks_.erase(reportMarks_.begin());
-        }
         if (confirmed_)
             confirmed_(tick, in, after);
     });
@@ -47,7 +31,7 @@ NetworkGame::NetworkGame(Session &session, PeerSettings settings, Peer::Send sen
 
 NetworkGame::~NetworkGame() { finishRecording(); }
 
-void NetworkGame::recordTo(std::ostream &out) { recording_ = std::make_unique<ConfirmedRecording>(out, true); }
+void NetworkGame::recordTo(std::ostream &out) { recording_ = std::make_unique<ConfirmedRecording>(out); }
 
 void NetworkGame::finishRecording()
 {
@@ -65,8 +49,6 @@ void NetworkGame::pressRestart()
     if (peer_.state() == PeerState::Playing)
         restart_ = true;
 }
-
-void NetworkGame::releaseAll() { held_ = {}; }
 
 PlayerInput NetworkGame::localInput()
 {
@@ -98,7 +80,6 @@ void NetworkGame::frame(std::int64_t nowMs)
         if (!endTold_) {
             endTold_ = true;
             finishRecording();
-            report_.flush();
             tell(NetworkEvent::Kind::Ended);
         }
         return;
@@ -129,14 +110,12 @@ std::string NetworkGame::outOfStepReport() const
     const PeerEnd &end = peer_.end();
     if (end.reason != EndReason::OutOfStep)
         return {};
-    const std::string text = reportText_.str();
-    const auto at = reportMarks_.find(end.tick);
-    std::string out = text.substr(0, at != reportMarks_.end() ? at->second.bytes : text.size());
+    std::string out = report_.upTo(end.tick);
     out += "# the two games went out of step at tick " + std::to_string(end.tick) + " (digest " +
            hexDigits(end.ourDigest) + " here, " +
            (end.theirDigest ? hexDigits(*end.theirDigest) : std::string("unknown")) + " there)\n";
-    if (at != reportMarks_.end())
-        out += "# this side's state at that tick:\n# check " + at->second.trace + '\n';
+    if (const std::optional<std::string> trace = report_.traceAt(end.tick))
+        out += "# this side's state at that tick:\n# check " + *trace + '\n';
     return out;
 }
 

@@ -8,15 +8,14 @@
 #pragma once
 
 #include "confirmed_recording.h"
+#include "out_of_step_report.h"
 #include "peer.h"
 
 #include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 namespace poyonpa::net {
@@ -57,7 +56,6 @@ public:
     void steer(Steering steering, bool held);
     // Restart, in the next frame (only while playing).
     void pressRestart();
-    void releaseAll();
 
     // The first event: waiting.
     void begin();
@@ -72,7 +70,9 @@ public:
 
     // After an end out of step: the inputs played up to the tick where the
     // games parted, as a recording, with the digests and this side's state
-    // there in comments. The same on both sides but for those comments.
+    // there in comments. The same on both sides but for those comments. A
+    // long game's report begins some seconds before the parting, with a
+    // few lines that bring a new game to where this one stood there.
     std::string outOfStepReport() const;
     // Its file name: the tick and the side.
     std::string outOfStepReportName() const;
@@ -92,15 +92,7 @@ private:
     bool endTold_ = false;
     std::unique_ptr<ConfirmedRecording> recording_;
     int framesSinceFlush_ = 0;
-    // The inputs confirmed, kept for a report; where each digest's tick
-    // falls in them, and the state there.
-    std::ostringstream reportText_;
-    ConfirmedRecording report_;
-    struct ReportMark {
-        std::size_t bytes = 0;
-        std::string trace;
-    };
-    std::map<std::int64_t, ReportMark> reportMarks_;
+    OutOfStepReport report_;
 };
 
 } // namespace poyonpa::net

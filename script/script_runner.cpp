@@ -114,8 +114,9 @@ int runScript(std::istream &in, std::ostream &out, std::ostream &err, bool quiet
     for (;;) {
         switch (steps.next(take)) {
         case ScriptSteps::Next::Tick:
-            if (!runner.tick())
-                steps.skipWait();
+            // This tick and the rest of its wait; past the limit, none.
+            for (std::int64_t left = steps.takeWait(); runner.tick() && left > 0; --left) {
+            }
             break;
         case ScriptSteps::Next::Over: runner.finish(); return 0;
         case ScriptSteps::Next::Stopped:

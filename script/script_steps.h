@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace poyonpa {
@@ -48,8 +49,10 @@ public:
     // Hands the steps before the next tick to `take` (false stops there),
     // then counts that tick off.
     Next next(const std::function<bool(const ScriptStep &step)> &take);
-    // Counts off the rest of the current wait, playing none of its ticks.
-    void skipWait() { ticksLeft_ = 0; }
+    // Counts off the rest of the current wait at once and returns how many
+    // ticks were left in it: the runner plays them in a row, without a call
+    // through here for each.
+    std::int64_t takeWait() { return std::exchange(ticksLeft_, 0); }
 
     // A streamed script stops at the step being taken: `why` is written as
     // for a bad line, and status() becomes `status`.

@@ -34,7 +34,7 @@ struct LinkConditions {
 struct SimulatedSide {
     SimulatedSide(bool host, std::string name, std::function<void(const Datagram &, const std::string &)> send,
                   std::string hostAddress, PeerSettings settings)
-        : name(std::move(name)), recording(recordingText, true)
+        : name(std::move(name)), recording(recordingText)
     {
         settings.host = host;
         peer = std::make_unique<Peer>(session, settings, std::move(send), std::move(hostAddress));
