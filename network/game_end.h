@@ -40,6 +40,13 @@ struct PeerEnd {
     std::string triedAddress;
 };
 
+inline PeerEnd endOf(EndReason reason)
+{
+    PeerEnd end;
+    end.reason = reason;
+    return end;
+}
+
 // A digest or a rules fingerprint as both sides' messages and reports
 // write it: sixteen hexadecimal digits.
 std::string hexDigits(std::uint64_t value);

@@ -6,17 +6,6 @@
 
 namespace poyonpa::net {
 
-namespace {
-
-PeerEnd endFor(EndReason reason)
-{
-    PeerEnd end;
-    end.reason = reason;
-    return end;
-}
-
-} // namespace
-
 Peer::Peer(Session &session, PeerSettings settings, Send send, std::string hostAddress)
     : session_(session), settings_(std::move(settings)), send_(std::move(send)), other_(std::move(hostAddress)),
       clocks_(!settings_.host)
@@ -89,7 +78,7 @@ void Peer::finish(const PeerEnd &end)
 void Peer::quit()
 {
     if (state_ != PeerState::Playing) {
-        finish(endFor(EndReason::LocalQuit));
+        finish(endOf(EndReason::LocalQuit));
         return;
     }
     state_ = PeerState::Leaving;
@@ -214,7 +203,7 @@ void Peer::receiveBye(const Bye &bye, std::int64_t nowMs)
         leaving_.theyQuit(bye.tick, nowMs, state_ == PeerState::Playing);
         return;
     }
-    PeerEnd end = endFor(EndReason::OutOfStep);
+    PeerEnd end = endOf(EndReason::OutOfStep);
     end.tick = bye.tick;
     end.ourDigest = digests_.oursAt(end.tick).value_or(0);
     end.theirDigest = digests_.theirsAt(end.tick);
@@ -249,7 +238,7 @@ void Peer::parted(const std::optional<DigestCheck::Parting> &parting)
 {
     if (!parting || !playing())
         return;
-    PeerEnd end = endFor(EndReason::OutOfStep);
+    PeerEnd end = endOf(EndReason::OutOfStep);
     end.tick = parting->tick;
     end.ourDigest = parting->ours;
     end.theirDigest = parting->theirs;
@@ -266,7 +255,7 @@ void Peer::sayHello(std::int64_t nowMs)
     if (startedAt_ < 0)
         startedAt_ = nowMs;
     if (nowMs - startedAt_ > kNoAnswerAfterMs) {
-        PeerEnd end = endFor(EndReason::NoAnswer);
+        PeerEnd end = endOf(EndReason::NoAnswer);
         end.triedAddress = other_;
         finish(end);
         return;
@@ -311,81 +300,6 @@ void Peer::frame(std::int64_t nowMs, PlayerInput local)
     if (state_ == PeerState::Playing)
         sendPlay(nowMs);
     release(std::min(link_.settled(*game_), link_.theySettled()));
-}
-
-void Peer::unheard(std::int64_t nowMs)
-{
-    // Nothing more is told from here: the end is at most the tick proposed.
-    if (unheardSince_ < 0) {
-        unheardSince_ = nowMs;
-        proposedEnd_ = std::max(released_, link_.settled(*game_));
-    }
-    if (nowMs - unheardSince_ >= kAgreeEndMs) {
-        endUnheard(proposedEnd_);
-        return;
-    }
-    if (nowMs - lastProposalAt_ >= kSlowSendEveryMs) {
-        lastProposalAt_ = nowMs;
-        sendBye(ByeReason::Unheard, proposedEnd_, 1, other_);
-    }
-}
-
-void Peer::endUnheard(std::int64_t tick)
-{
-    // `tick` counts ticks, as a trace line names the state after them.
-    release(tick);
-    PeerEnd end = endFor(EndReason::Silent);
-    end.tick = released_;
-    finish(end);
-    sendBye(ByeReason::UnheardEnded, end_.tick, Leaving::kGoodbyeCopies, other_);
-}
-
-void Peer::answerAfterEnd(const Message &m, const std::string &from, std::int64_t nowMs)
-{
-    // Only a game's own datagrams are answered, and not its ends: two ended
-    // sides would answer each other.
-    if (!game_ || !ofThisGame(m) || nowMs - endedAt_ > kAnswerAfterEndMs || nowMs - lastAnswerAt_ < kAnswerEveryMs)
-        return;
-    if (m.type == MessageType::Bye && m.bye.reason != ByeReason::Unheard)
-        return;
-    lastAnswerAt_ = nowMs;
-    switch (end_.reason) {
-    case EndReason::Silent: sendBye(ByeReason::UnheardEnded, end_.tick, 1, from); break;
-    case EndReason::OutOfStep: sendBye(ByeReason::OutOfStep, end_.tick, 1, from); break;
-    case EndReason::LocalQuit:
-    case EndReason::OtherQuit:
-        if (leaving_.lastTick() >= 0)
-            sendBye(ByeReason::Quit, leaving_.lastTick(), 1, from);
-        break;
-    default: break;
-    }
-}
-
-void Peer::playOut(std::int64_t nowMs, PlayerInput local)
-{
-    const std::int64_t last = leaving_.lastTick();
-    if (game_->tick() < last) {
-        // The leaving side adds no input; the staying one plays on to the
-        // leaver's last tick.
-        if (state_ == PeerState::Leaving)
-            game_->advanceDecided();
-        else if (game_->mayAdvance())
-            game_->advance(local);
-        else
-            game_->catchUp();
-    } else {
-        game_->catchUp();
-    }
-    sendPlay(nowMs);
-    if (leaving_.weAreLeaving())
-        sendBye(ByeReason::Quit, leaving_.ourLastTick(), 1, other_);
-    // Done once both have confirmed every tick to the last: this side
-    // knows that of the other by the inputs it holds.
-    const bool played = game_->confirmed() >= last && link_.inputsTheyHold() >= last;
-    const bool theyPlayed = game_->confirmed() >= last;
-    const bool late = leaving_.tooLong(nowMs);
-    if (state_ == PeerState::Leaving ? (played || late) : (theyPlayed || late))
-        finish(endFor(state_ == PeerState::Leaving ? EndReason::LocalQuit : EndReason::OtherQuit));
 }
 
 void Peer::sendPlay(std::int64_t nowMs)

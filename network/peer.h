@@ -2,8 +2,8 @@
 // carrying the inputs the other side has not confirmed, the clocks kept in
 // step, the match's digest compared every second, and the ways a game ends.
 // It neither owns a socket nor reads a clock: the caller hands it datagrams
-// and the time, and sends what it gives back. The game and the headless
-// peer drive it over UDP; the tests drive it over a simulated link.
+// and the time, and sends what it gives back. The network session drives
+// it over a transport; the tests also drive it over a simulated link.
 #pragma once
 
 #include "admission.h"
