@@ -1,10 +1,9 @@
-// A network game as the window and the runner both play it: the protocol's
-// peer and its rollback, the local player's input gathered from the
-// directions held, the confirmed ticks recorded, a report kept should the
-// two games part, and what happens told as typed events. It builds no text
-// for the player, owns no socket and reads no clock: the front-end says
-// what the events mean, in its own words, and the transport brings the
-// datagrams and the time.
+// A network game as the network session plays it: the protocol's peer and
+// its rollback, the local player's input gathered from the directions held,
+// the confirmed ticks recorded, a report kept should the two games part,
+// and what happens told as typed events. It builds no text for the player,
+// owns no socket and reads no clock: the session brings the datagrams and
+// the time, and tells the front-ends.
 #pragma once
 
 #include "confirmed_recording.h"
