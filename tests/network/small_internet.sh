@@ -10,7 +10,8 @@
 #   5 6 a host whose router forwards over UPnP only, then NAT-PMP only, says
 #     where to join within seconds, a match is played there, and the router
 #     forwards nothing afterwards;
-#   7 a host behind carrier-grade NAT says nobody outside can join.
+#   7 a host behind carrier-grade NAT says nobody outside can join;
+#   8 a host whose routers are still being asked quits at once.
 # Each case runs on whatever the last left behind; all run, the failed ones
 # are named at the end with a table of figures. Needs root, veth and
 # nftables; exits 77 (skipped) without them.
@@ -309,6 +310,20 @@ case_cgnat() {
     [[ -z $twice ]] || fail "$twice"
 }
 
+# 8. A host in home B, whose router answers no protocol, quits while its
+# routers are still asked: it is not held by them.
+case_quit() {
+    host_start pb "$port"
+    host_waits
+    local asked=$EPOCHREALTIME
+    stop_host
+    local quit
+    quit=$(since "$asked")
+    grep -q 'network game left' "$work/quit.host.err" || fail "the host did not leave as on Quit"
+    say "8 quit while the routers are asked: the host ended $quit s after SIGTERM"
+    figure "8 quit while the routers are asked: ended after" "$quit s"
+}
+
 # Each case in a subshell of its own; what it started ends with it, and
 # home A's router forwards nothing by hand after it.
 failed=() times=()
@@ -349,6 +364,7 @@ if $mapping; then
     run_case natpmp case_mapped natpmp
     run_case cgnat-miniupnpd case_cgnat_miniupnpd
     run_case cgnat case_cgnat
+    run_case quit case_quit
 else
     say "5-7 skipped: this poyonpa-sim has no --no-port-mapping, so it asks no router to forward its port"
 fi
