@@ -294,7 +294,7 @@ void NetworkSession::end(SessionEnd e)
         recordFile_.flush();
         e.recordingFailed = !recordFile_;
     }
-    if (e.how.reason == EndReason::OutOfStep)
+    if (e.how.reason == EndReason::OutOfStep && !options_.reportFolder.empty())
         writeReport(e);
     SessionEvent ended;
     ended.kind = SessionEvent::Kind::Ended;
@@ -306,8 +306,7 @@ void NetworkSession::writeReport(SessionEnd &e)
 {
     e.reportPath = options_.reportFolder / game_.outOfStepReportName();
     std::error_code error;
-    if (!options_.reportFolder.empty())
-        std::filesystem::create_directories(options_.reportFolder, error);
+    std::filesystem::create_directories(options_.reportFolder, error);
     std::ofstream file(e.reportPath, std::ios::binary | std::ios::trunc);
     if (!file) {
         e.reportProblem = error ? error.message() : std::generic_category().message(errno);

@@ -40,7 +40,8 @@ struct SessionOptions {
     std::optional<HostAndPort> stun;
     // A host that has waited this long for a player gives up (0: never).
     std::int64_t waitAtMostMs = 0;
-    // Where a report of two games gone out of step is written.
+    // Where a report of two games gone out of step is written (none when
+    // empty).
     std::filesystem::path reportFolder;
 };
 

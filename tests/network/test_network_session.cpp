@@ -259,6 +259,10 @@ private slots:
         joiner.session.game().peer().game()->alterState([](MatchState &s) { s.y[0] += 1; });
         network.run(5000);
         QCOMPARE(int(host.endReason()), int(EndReason::OutOfStep));
+        // A side given no folder writes no report.
+        QCOMPARE(int(joiner.endReason()), int(EndReason::OutOfStep));
+        QVERIFY(joiner.last(Kind::Ended)->end.reportPath.empty());
+        QVERIFY(!joiner.last(Kind::Ended)->end.reportWritten);
         const SessionEnd &end = host.last(Kind::Ended)->end;
         QCOMPARE(end.reportPath.parent_path(), folder);
         QCOMPARE(end.reportWritten, writable);
