@@ -47,7 +47,7 @@ bool isNumber(const std::string &host)
 
 NetworkSession::NetworkSession(Session &session, Transport &transport, SessionOptions options, Routers routers,
                                std::function<std::uint64_t()> secureRandom)
-    : session_(session), transport_(transport), options_(std::move(options)),
+    : transport_(transport), options_(std::move(options)),
       routers_(routers ? std::move(routers) : Routers(internet::PortMapper::homeRouters)),
       random_(secureRandom ? std::move(secureRandom) : systemRandom),
       game_(session, peerSettings(options_, random_), [this](const Datagram &d, const std::string &to) {

@@ -151,16 +151,16 @@ private:
     void endBeforePlay(EndReason reason, std::string lookupDetail = {});
     void writeReport(SessionEnd &end);
 
-    Session &session_;
     Transport &transport_;
     SessionOptions options_;
     Routers routers_;
     std::function<std::uint64_t()> random_;
+    // Before the game, which writes to it until its last moment.
+    std::ofstream recordFile_;
     NetworkGame game_;
     FrameGrid grid_;
     std::unique_ptr<HostReach> reach_;
     SessionListener *listener_ = nullptr;
-    std::ofstream recordFile_;
     bool started_ = false;
     bool hostKnown_ = false;
     bool ended_ = false;

@@ -2,6 +2,7 @@
 // its events in order, the recording's and the report's rules, a joiner's
 // host looked up, a host that gives up, a leave that ends in time.
 #include "network/network_session.h"
+#include "script/script_runner.h"
 #include "virtual_network.h"
 
 #include <QTemporaryDir>
@@ -128,6 +129,34 @@ private slots:
         QVERIFY(recorded.size() > 100);
         QCOMPARE(fileText(joinerFile), recorded);
         QVERIFY(host.session.figures().tick > 250);
+    }
+
+    // A session that goes mid-game, without an end (a window closed while
+    // its leave waited too long), still leaves a recording that replays.
+    void aSessionGoneMidGameLeavesItsRecordingWhole()
+    {
+        QTemporaryDir folder;
+        const std::filesystem::path file = folder.filePath("host.rec").toStdString();
+        {
+            VirtualNetwork network;
+            Side host(network, kHostAt, hosting());
+            Side joiner(network, "10.0.0.2", joining());
+            QCOMPARE(int(host.session.recordTo(file, false)), int(NetworkSession::RecordingProblem::None));
+            host.session.start();
+            joiner.session.start();
+            joiner.session.game().steer({1, Up}, true);
+            network.run(2100);
+            // Keys let go after the second's check: only the end writes them.
+            joiner.session.game().steer({1, Up}, false);
+            network.run(500);
+            QVERIFY(!host.session.ended());
+        }
+        std::istringstream recording(fileText(file));
+        std::ostringstream trace, errors;
+        QCOMPARE(runScript(recording, trace, errors, true), 0);
+        QVERIFY2(errors.str().empty(), errors.str().c_str());
+        const std::string last = trace.str();
+        QVERIFY2(last.rfind("tick=", 0) == 0 && std::stoll(last.substr(5)) > 220, last.c_str());
     }
 
     // A recording is never written over unless asked.
