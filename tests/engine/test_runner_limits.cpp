@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -100,6 +101,7 @@ private slots:
     void byteOrderMark();
     void commandLine_data();
     void commandLine();
+    void networkRecordingIsNotOverwritten();
 };
 
 void TestRunnerLimits::lineLength_data()
@@ -488,6 +490,30 @@ void TestRunnerLimits::commandLine()
         QCOMPARE(complained, QByteArray());
     else
         QVERIFY2(complained.startsWith(err), complained.constData());
+}
+
+// A network side writes over an existing recording only when told, as
+// the game does.
+void TestRunnerLimits::networkRecordingIsNotOverwritten()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("game.rec"));
+    {
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write("kept\n");
+    }
+    QProcess p;
+    p.start(kSim, {"--join", "127.0.0.1:9", "--record", file, "-"});
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 2);
+    const QByteArray complained = p.readAllStandardError();
+    QVERIFY2(complained.startsWith("poyonpa-sim: " + file.toUtf8() + " exists: give --record-overwrite to replace it"),
+             complained.constData());
+    QFile kept(file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("kept\n"));
 }
 
 QTEST_GUILESS_MAIN(TestRunnerLimits)
