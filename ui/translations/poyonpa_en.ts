@@ -168,6 +168,10 @@
         <source>Nobody outside can join: your provider shares one address among many homes (carrier-grade NAT, 100.64.0.0/10). Let your friend host, or ask the provider for an address of your own.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>no player joined</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

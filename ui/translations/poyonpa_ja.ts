@@ -168,6 +168,10 @@
         <source>Nobody outside can join: your provider shares one address among many homes (carrier-grade NAT, 100.64.0.0/10). Let your friend host, or ask the provider for an address of your own.</source>
         <translation>外からは誰も参加できません。プロバイダーが一つのアドレスを多くの家庭で共有しています（キャリアグレード NAT、100.64.0.0/10）。相手にホストしてもらうか、プロバイダーに専用のアドレスを頼んでください。</translation>
     </message>
+    <message>
+        <source>no player joined</source>
+        <translation>参加するプレーヤーがいませんでした</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>
