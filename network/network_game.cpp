@@ -12,7 +12,7 @@ std::string hexDigits(std::uint64_t value)
 }
 
 NetworkGame::NetworkGame(Session &session, PeerSettings settings, Peer::Send send, std::string hostAddress)
-    : session_(session), peer_(session, std::move(settings), std::move(send), std::move(hostAddress))
+    : peer_(session, std::move(settings), std::move(send), std::move(hostAddress))
 {
     peer_.setStartedObserver([this](RollbackGame &) {
         report_.header(peer_.settings().gameVersion);

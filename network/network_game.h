@@ -80,7 +80,6 @@ private:
     PlayerInput localInput();
     void tell(NetworkEvent::Kind kind);
 
-    Session &session_;
     Peer peer_;
     Events events_;
     RollbackGame::ConfirmedTick confirmed_;

@@ -53,7 +53,6 @@ private slots:
         QTest::addColumn<QSize>("available");
         QTest::addColumn<int>("zoom");
 
-        const QSize window(721, 508);
         QTest::newRow("800 x 600, 3x") << 3 << QSize(800, 600) << 1;
         QTest::newRow("1280 x 1024, 2x: too wide") << 2 << QSize(1280, 1024) << 1;
         QTest::newRow("1920 x 1080, 3x") << 3 << QSize(1920, 1080) << 2;
