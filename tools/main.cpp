@@ -117,10 +117,10 @@ void printUsage(std::ostream &out)
     for (const OptionSpec *option : poyonpa::options::listed(program())) {
         std::string names = "  ";
         if (option->shortName)
-            names += std::string("-") + option->shortName + ", ";
-        names += "--" + std::string(option->name);
+            names.append("-").append(1, option->shortName).append(", ");
+        names.append("--").append(option->name);
         if (!option->shown.empty())
-            names += " " + std::string(option->shown);
+            names.append(" ").append(option->shown);
         names.resize(std::max<std::size_t>(names.size() + 2, 20), ' ');
         out << names << helpOf(*option) << '\n';
     }
