@@ -24,7 +24,9 @@ export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=t
 nativeBuild() { cmake --preset release >/dev/null && cmake --build --preset release; }
 stage set-up scripts/install-deps.sh test
 stage native-build nativeBuild
-stage ctest ctest --preset release "$@"
+# The suites two at a time (a core each): the ones on the clock leave room
+# for a loaded machine.
+stage ctest ctest --preset release --parallel "$(nproc)" "$@"
 stage sanitizers scripts/test-sanitizers.sh "$@"
 stage package scripts/test-package.sh
 stage windows scripts/test-windows.sh
