@@ -137,9 +137,9 @@ std::string problemText(const poyonpa::options::Problem &problem)
     case Kind::OneScript: return "one script at a time";
     case Kind::NeedsFileName: return option + " needs a file name";
     case Kind::NeedsValue: {
-        const OptionSpec &spec = *poyonpa::options::optionNamed(option);
-        if (spec.value == poyonpa::options::Value::Number)
-            return option + " needs a number from " + std::to_string(spec.low) + " to " + std::to_string(spec.high);
+        const OptionSpec &named = *poyonpa::options::optionNamed(option);
+        if (named.value == poyonpa::options::Value::Number)
+            return option + " needs a number from " + std::to_string(named.low) + " to " + std::to_string(named.high);
         return option + " needs an address";
     }
     case Kind::TakesNoValue: return option + " takes no value";
