@@ -35,6 +35,9 @@ PeerSettings peerSettings(const SessionOptions &options, const std::function<std
     return settings;
 }
 
+// A silence as a player reads it: in whole seconds, rounded.
+std::int64_t wholeSeconds(std::int64_t ms) { return (ms + 500) / 1000; }
+
 // Whether a name is already an address the transports can send to.
 bool isNumber(const std::string &host)
 {
@@ -62,12 +65,13 @@ NetworkSession::NetworkSession(Session &session, Transport &transport, SessionOp
         case NetworkEvent::Kind::Joined: told.kind = SessionEvent::Kind::Joined; break;
         case NetworkEvent::Kind::Interrupted:
             told.kind = SessionEvent::Kind::Interrupted;
-            interruptedSeconds_ = std::max<std::int64_t>(1, (event.silenceMs + 500) / 1000);
+            interruptedSeconds_ = std::max<std::int64_t>(1, wholeSeconds(event.silenceMs));
             told.seconds = interruptedSeconds_;
             break;
         case NetworkEvent::Kind::Resumed:
             told.kind = SessionEvent::Kind::Resumed;
             told.silenceMs = event.silenceMs;
+            told.seconds = wholeSeconds(event.silenceMs);
             interruptedSeconds_ = 0;
             break;
         case NetworkEvent::Kind::Ended: {
@@ -226,7 +230,7 @@ void NetworkSession::afterFrame()
         return;
     }
     if (interruptedSeconds_ > 0 && peer.interrupted()) {
-        const std::int64_t seconds = (peer.silenceMs() + 500) / 1000;
+        const std::int64_t seconds = wholeSeconds(peer.silenceMs());
         if (seconds > interruptedSeconds_) {
             interruptedSeconds_ = seconds;
             SessionEvent longer;

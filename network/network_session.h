@@ -64,7 +64,7 @@ struct SessionEvent {
         Verdict,     // a host learnt who can reach it (again, should it change)
         Joined,      // both play, before the first tick
         Interrupted, // nothing heard for `seconds` (again at each new second)
-        Resumed,     // heard again after `silenceMs`
+        Resumed,     // heard again after `silenceMs` (`seconds`, rounded)
         Ended,       // `end` says how
     };
     Kind kind = Kind::Waiting;

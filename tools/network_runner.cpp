@@ -77,7 +77,7 @@ public:
             break;
         case Kind::Resumed:
             interrupted_ = false;
-            say(interruptionText((event.silenceMs + 500) / 1000) + ", resumed");
+            say(interruptionText(event.seconds) + ", resumed");
             break;
         case Kind::Ended:
             end_ = event.end;
